@@ -138,7 +138,9 @@ void LoadAllKeys(ILogSink* log) {
   if (SubFormat > 1) SubFormat = 1;
   Freq = Checked<int16_t>("Freq", readInt("WAV", "Freq", 7), 0, kSampleRateCount - 1, 7, log);
   Channel = Checked<int32_t>("Channel", readInt("WAV", "Channel", 1), 0, 1, 1, log);
-  LameFreq = Checked<int16_t>("LameFreq", readInt("MP3", "LameFreq", 7), 0, kSampleRateCount - 1, 7, log);
+  // The encoder takes none of the rates beyond the offered ones.
+  LameFreq =
+      Checked<int16_t>("LameFreq", readInt("MP3", "LameFreq", 7), 0, kOfferedSampleRateCount - 1, 7, log);
   LameBits = Checked<int16_t>("LameBits", readInt("MP3", "LameBits", 11), 0, kMP3BitrateCount - 1, 11, log);
   LameChannel = Checked<int16_t>("LameChannel", readInt("MP3", "LameChannel", 2), 0, 3, 2, log);
 }

@@ -186,6 +186,9 @@ TEST_F(SettingsTest, OutOfRangeValuesFallBackAndAreLogged) {
   const Case cases[] = {
       {"[WAV]\nFreq=12\n", [] { return Freq; }, 7, "12"},
       {"[MP3]\nLameFreq=-1\n", [] { return LameFreq; }, 7, "-1"},
+      // The encoder refuses the two rates the pages do not offer.
+      {"[MP3]\nLameFreq=9\n", [] { return LameFreq; }, 7, "9"},
+      {"[MP3]\nLameFreq=10\n", [] { return LameFreq; }, 7, "10"},
       {"[MP3]\nLameBits=17\n", [] { return LameBits; }, 11, "17"},
       {"[OUTPUT]\nOutputFormat=0\n", [] { return OutputFormat; }, 2, "0"},
       {"[OUTPUT]\nOutputFormat=3\n", [] { return OutputFormat; }, 2, "3"},
@@ -204,7 +207,7 @@ TEST_F(SettingsTest, OutOfRangeValuesFallBackAndAreLogged) {
       {"[MISC]\nLastPage=3\n", [] { return LastPage; }, 1, "3"},
       // The edges of each range are kept.
       {"[WAV]\nFreq=10\n", [] { return Freq; }, 10, nullptr},
-      {"[MP3]\nLameFreq=10\n", [] { return LameFreq; }, 10, nullptr},
+      {"[MP3]\nLameFreq=8\n", [] { return LameFreq; }, 8, nullptr},
       {"[MP3]\nLameBits=16\n", [] { return LameBits; }, 16, nullptr},
       {"[OUTPUT]\nOutputFormat=1\n", [] { return OutputFormat; }, 1, nullptr},
       {"[FREEDB]\nAlbumInfoSource=2\n", [] { return AlbumInfoSource; }, 2, nullptr},
