@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -132,9 +133,20 @@ TEST_F(SettingsTest, SaveWritesEveryKeyInOrderAndLoadReadsItBack) {
   // FileStyle 13 is not clamped: naming has its own rule.
   EXPECT_EQ(Snapshot(),
             "1 3 2 0|2 0 -7 /music/c\\dd b|1 13 0 0 1 2147483647|/m\xC3\xBCsic/ out /| |-3 10 0|0 16 3");
+  const std::string values = Snapshot();
   fs::remove(SettingsFilePath());
   ASSERT_EQ(SaveSettings(&log_, showError_), 1);
   EXPECT_EQ(ReadIni(), odd);
+  // With lone CRs as line ends the same values are read, and the save
+  // rewrites them in place in that style.
+  std::string cr = odd;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  WriteIni(cr);
+  SetInitialValues();
+  ASSERT_EQ(LoadSettings(&log_, showError_), 1);
+  EXPECT_EQ(Snapshot(), values);
+  ASSERT_EQ(SaveSettings(&log_, showError_), 1);
+  EXPECT_EQ(ReadIni(), cr);
   EXPECT_TRUE(log_.lines.empty());
 }
 

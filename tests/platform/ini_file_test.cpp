@@ -173,6 +173,17 @@ TEST_F(IniFileTest, WriteKeepsForeignLinesAndLineEnds) {
   EXPECT_EQ(ReadBytes(),
             "; comment\r\n[MISC]\r\ndbclk=-1\r\nForeign=kept as is \r\ngarbage line\r\nLastPage=1\r\n\r\n"
             "[OTHER]\r\nX=1\r\n[NEW]\r\nKey=v\r\n");
+  // Lone CRs end lines too (a file of an old Mac editor): one set of
+  // sections, read and rewritten in its own style; a mixed file keeps each end.
+  WriteBytes("[MISC]\rDbClk=4\r\r[OTHER]\rX=1\r");
+  EXPECT_EQ(GetPrivateProfileInt("MISC", "DbClk", 0, path_), 4);
+  ASSERT_TRUE(WritePrivateProfileString("MISC", "DbClk", "-1", path_));
+  ASSERT_TRUE(WritePrivateProfileString("NEW", "Key", "v", path_));
+  EXPECT_EQ(ReadBytes(), "[MISC]\rDbClk=-1\r\r[OTHER]\rX=1\r[NEW]\rKey=v\r");
+  WriteBytes("[A]\r\nK=1\rL=2\n\rM=3");
+  EXPECT_EQ(Get("A", "L") + Get("A", "M"), "23");
+  ASSERT_TRUE(WritePrivateProfileString("A", "K", "0", path_));
+  EXPECT_EQ(ReadBytes(), "[A]\r\nK=0\rL=2\n\rM=3");
   // A new file gets LF lines; backslashes are kept.
   fs::remove(path_);
   ASSERT_TRUE(WritePrivateProfileString("MISC", "DbClk", "-1", path_));
