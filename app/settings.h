@@ -94,6 +94,13 @@ inline constexpr const char* kSettingsFileName = "Quarno CD Ripper.ini";
 // DataFolder + "/Quarno CD Ripper.ini", built from the current DataFolder.
 std::string SettingsFilePath();
 
+// Removes the temporary files that saves of an earlier run, killed before
+// their rename, left beside the settings file, the profile `profilePath` and
+// the local cache files in LocalCDDBDir (RemoveStaleReplaceFiles); nothing
+// else. Called at start-up once the settings are loaded. Returns how many
+// files were removed.
+int RemoveLeftoverSaveFiles(const std::string& profilePath);
+
 // The texts reported when the file cannot be read or written.
 inline constexpr const char* kLoadSettingsError = "Error on loading settings!";
 inline constexpr const char* kSaveSettingsError = "Error on saving settings!";
