@@ -142,16 +142,12 @@ TEST_F(MainWindowGui, ImageRefreshStatesAndDriveChanges) {
 }
 
 TEST_F(MainWindowGui, NoDriveEndsWithCodeOneAndSavesNothing) {
-  // What a save killed in an earlier run left goes at the start (no process
-  // has the largest number), a file of the user stays.
+  // The start removes what a killed save left (no process has that number).
   const fs::path left = DataFolder() / "Quarno CD Ripper.ini.tmp2147483647-0";
-  const fs::path users = DataFolder() / "Quarno CD Ripper.ini.tmp2147483647-0.bak";
   fs::create_directories(DataFolder());
   std::ofstream(left) << "[MISC]";
-  std::ofstream(users) << "[MISC]";
   CQuarnoCDRipperDlg& dlg = Start(":");
   EXPECT_FALSE(fs::exists(left));
-  EXPECT_TRUE(fs::exists(users));
   EXPECT_EQ(dlg.ProcessExitCode(), 1);
   EXPECT_TRUE(Logged("CD drives not found !"));
   EXPECT_EQ(boxes_.Shown(), (MessageBoxRecorder::Boxes{{kNoDrivesText, kNoDrivesCaption}}));

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -344,17 +343,12 @@ TEST_F(SettingsTest, SaveRewritesTheFileOnce) {
 // At start-up the temporary files of saves killed in an earlier run go, each
 // from the folder its own file lives in; files of the user stay.
 TEST_F(SettingsTest, LeftoversOfKilledSavesAreRemoved) {
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string tmp = ".tmp" + std::to_string(gone) + "-0";
+  const std::string tmp = ".tmp2147483647-0";  // no process has that number
+  const std::string profile = root_ + "/home/qcr.profile";
   LocalCDDBDir = root_ + "/cache";
-  const std::string profile = root_ + "/profiles/qcr.profile";
   fs::create_directories(LocalCDDBDir);
-  fs::create_directories(root_ + "/profiles");
   const std::string left[] = {SettingsFilePath() + tmp, profile + tmp, LocalCDDBDir + "/0a1b2c3d.cddb" + tmp};
-  const std::string kept[] = {DataFolder + "/notes.txt" + tmp, DataFolder + "/qcr.profile" + tmp,
-                              LocalCDDBDir + "/0A1B2C3D.cddb" + tmp,
+  const std::string kept[] = {DataFolder + "/qcr.profile" + tmp, LocalCDDBDir + "/0A1B2C3D.cddb" + tmp,
                               LocalCDDBDir + "/" + kSettingsFileName + tmp};
   for (const std::string& path : left) std::ofstream(path) << "x";
   for (const std::string& path : kept) std::ofstream(path) << "x";

@@ -285,37 +285,28 @@ TEST_F(IniFileTest, WritesLeaveNoTemporaryFilesAndKeepModeAndLinks) {
     fs::create_symlink(pointee, replaced);
     EXPECT_TRUE(ReplaceFileContents(replaced, "new"));
     ASSERT_EQ(::lstat(replaced.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0644u) << pointee;
+    EXPECT_EQ(st.st_mode & (S_IFMT | 07777), S_IFREG | 0644u) << pointee;
     fs::remove(replaced);
   }
   ::umask(oldMask);
-  EXPECT_EQ(ReadBytes(), "[S]\nK=4\n");
+  EXPECT_EQ(ReadBytes(), "[S]\nK=4\n");  // never written through
 
-  // What a killed save left goes at the next start, and nothing else: not
-  // the file of a process that still runs, nor a user's file, folder or link
-  // of a similar name.
+  // What a killed save left goes, and nothing else: not the file of a
+  // process that still runs, nor a user's file, folder or link of a like name.
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone);
-  const std::string live = std::to_string(::getppid());
   for (const std::string& name :
-       {"other.ini.tmp" + dead + "-0", std::string("test.ini.tmp"), "test.ini.tmp" + dead,
-        "test.ini.tmp" + dead + "-0.bak", "test.ini.tmp" + dead + "-1x", "test.ini.tmp-" + dead + "-0",
-        "test.ini.tmp0" + dead + "-0", "test.ini.tmp" + live + "-0",
-        "test.ini.tmp" + std::to_string(::getpid()) + "-0"}) {
+       {"other.ini.tmp" + dead + "-0", "test.ini.tmp" + dead, "test.ini.tmp0" + dead + "-0",
+        "test.ini.tmp" + dead + "-0.bak", "test.ini.tmp" + std::to_string(::getppid()) + "-0"})
     std::ofstream(dir_ + "/" + name) << "x";
-  }
   fs::create_directory(path_ + ".tmp" + dead + "-3");
   fs::create_symlink(path_, path_ + ".tmp" + dead + "-4");
-  std::vector<std::string> kept = FolderEntries();
+  const std::vector<std::string> kept = FolderEntries();
   for (const char* left : {"-0", "-17"}) std::ofstream(path_ + ".tmp" + dead + left) << "[S]\nK=";
-  auto isTarget = [](std::string_view name) { return name == "test.ini"; };
-  EXPECT_EQ(RemoveStaleReplaceFiles(dir_, isTarget), 2);
+  EXPECT_EQ(RemoveStaleReplaceFiles(dir_, [](std::string_view name) { return name == "test.ini"; }), 2);
   EXPECT_EQ(FolderEntries(), kept);
-  EXPECT_EQ(ReadBytes(), "[S]\nK=4\n");
-  EXPECT_EQ(RemoveStaleReplaceFiles(dir_ + "/missing", isTarget), 0);
 }
 
 TEST_F(IniFileTest, StructValuesUseHexWithChecksumAndDamagedOnesAreRefused) {

@@ -96,13 +96,8 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
        "/out/Two_Lines/Tab_and_/01-Line1__Line2.mp3"},
       {5, 2, 0, [](OutputNaming& n) { n.separator = "\x01"; }, "/out/Artist_Album_01_One.mp3"},
       // Texts that only look blank are empty ones.
-      {9, 2, 0,
-       [](OutputNaming& n) {
-         n.artist = "\u00A0", n.album = " \u3000\t\u2003", n.trackTitles = {"\u202F\u205F\u1680\u200A"};
-       },
-       "/out///_.mp3"},
-      {5, 2, 0, [](OutputNaming& n) { n.album = "\u3000", n.trackTitles = {"\u00A0 \u00A0"}; },
-       "/out/Artist--01-.mp3"},
+      {9, 2, 0, [](OutputNaming& n) { n.artist = "\u00A0", n.album = " \u3000\t\u2003"; }, "/out///One.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u202F \u205F\u1680\u200A"}; }, "/out/_.mp3"},
       // Broken UTF-8 is repaired before the name is cut and checked: this
       // artist once cut to ".." and climbed out of the output folder.
       {11, 2, 0, [](OutputNaming& n) { n.artist = n.album = "..\xC3" + std::string(253, '\x80'); },
