@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/log_sink.h"
+#include "platform/replace_file.h"
 #include "rip/file_name_templates.h"
 #include "rip/file_naming.h"
 
@@ -138,7 +139,9 @@ void LoadAllKeys(ILogSink* log) {
   if (SubFormat > 1) SubFormat = 1;
   Freq = Checked<int16_t>("Freq", readInt("WAV", "Freq", 7), 0, kSampleRateCount - 1, 7, log);
   Channel = Checked<int32_t>("Channel", readInt("WAV", "Channel", 1), 0, 1, 1, log);
-  LameFreq = Checked<int16_t>("LameFreq", readInt("MP3", "LameFreq", 7), 0, kSampleRateCount - 1, 7, log);
+  // The encoder takes none of the rates beyond the offered ones.
+  LameFreq =
+      Checked<int16_t>("LameFreq", readInt("MP3", "LameFreq", 7), 0, kOfferedSampleRateCount - 1, 7, log);
   LameBits = Checked<int16_t>("LameBits", readInt("MP3", "LameBits", 11), 0, kMP3BitrateCount - 1, 11, log);
   LameChannel = Checked<int16_t>("LameChannel", readInt("MP3", "LameChannel", 2), 0, 3, 2, log);
 }
@@ -189,6 +192,22 @@ std::vector<std::string> SaveAllKeys() {
 }  // namespace
 
 std::string SettingsFilePath() { return DataFolder + kPathSeparator + kSettingsFileName; }
+
+int RemoveLeftoverSaveFiles(const std::string& profilePath) {
+  const std::string profileName = BareFileName(profilePath);
+  // A local cache file is named by its disc id: eight lower-case hex digits.
+  auto isCacheFile = [](std::string_view name) {
+    constexpr std::string_view kExtension = ".cddb";
+    return name.size() == 8 + kExtension.size() && name.ends_with(kExtension) &&
+           std::all_of(name.begin(), name.begin() + 8,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  };
+  int removed =
+      RemoveStaleReplaceFiles(DataFolder, [](std::string_view name) { return name == kSettingsFileName; });
+  removed += RemoveStaleReplaceFiles(FolderOf(profilePath),
+                                     [&](std::string_view name) { return name == profileName; });
+  return removed + RemoveStaleReplaceFiles(LocalCDDBDir, isCacheFile);
+}
 
 FolderFault CheckFolderSetting(std::string_view folder) {
   if (folder.empty()) return FolderFault::Empty;

@@ -76,6 +76,7 @@ inline constexpr std::string_view ProxyPassword = "";
 
 // Sample rates in Hz; the option pages offer indices 0 to 8, 7 is the CD rate.
 inline constexpr size_t kSampleRateCount = 11;
+inline constexpr size_t kOfferedSampleRateCount = 9;
 inline constexpr uint32_t SampleRates[kSampleRateCount] = {8000,  11025, 12000, 16000, 22050, 24000,
                                                            32000, 44100, 48000, 88200, 96000};
 // Constant MP3 bit rates in kbps (indices 0 to 16) and a terminating 0.
@@ -93,6 +94,13 @@ inline constexpr const char* kSettingsFileName = "Quarno CD Ripper.ini";
 // DataFolder + "/Quarno CD Ripper.ini", built from the current DataFolder.
 std::string SettingsFilePath();
 
+// Removes the temporary files that saves of an earlier run, killed before
+// their rename, left beside the settings file, the profile `profilePath` and
+// the local cache files in LocalCDDBDir (RemoveStaleReplaceFiles); nothing
+// else. Called at start-up once the settings are loaded. Returns how many
+// files were removed.
+int RemoveLeftoverSaveFiles(const std::string& profilePath);
+
 // The texts reported when the file cannot be read or written.
 inline constexpr const char* kLoadSettingsError = "Error on loading settings!";
 inline constexpr const char* kSaveSettingsError = "Error on saving settings!";
@@ -109,10 +117,11 @@ using ErrorBoxFn = std::function<void(const std::string& text)>;
 // exists but cannot be read) the log receives kLoadSettingsError at LogError,
 // `showError` is called with the same text, and 0 is returned; settings read
 // before the failure keep their new values, the others their current ones.
-// A value outside its range (an index outside its table, an unknown format,
-// source, channel mode or double-click action, a volume above 100, a drive
-// beyond the saved drive count, an options page beyond the last) is replaced
-// by its load default with a LogError line naming key, value and default.
+// A value outside its range (an index outside its table, an MP3 rate index
+// beyond the offered 0 to 8, an unknown format, source, channel mode or
+// double-click action, a volume above 100, a drive beyond the saved drive
+// count, an options page beyond the last) is replaced by its load default
+// with a LogError line naming key, value and default.
 // SubFormat follows its own rule (above 1 reads as 1) and FileStyle is kept
 // as it is. The two folders are kept whole, DesDir given its trailing "/"
 // when it lacks one; a folder that CheckFolderSetting faults (longer than a

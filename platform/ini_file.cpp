@@ -226,22 +226,21 @@ struct IniFile::Impl {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
   }
 
+  // A line ends at LF, CR LF or a lone CR (the old Mac style, which some
+  // editors still write); each line keeps its own end.
   void SplitLines(std::string_view bytes, bool decodeEach) {
     lines.clear();
     bool newlineSeen = false;
     while (!bytes.empty()) {
-      const size_t nl = bytes.find('\n');
-      std::string_view raw = bytes.substr(0, nl);
+      const size_t end = bytes.find_first_of("\r\n");
+      std::string_view raw = bytes.substr(0, end);
       std::string eol;
-      if (nl != bytes.npos) {
-        eol = "\n";
-        if (!raw.empty() && raw.back() == '\r') {
-          raw.remove_suffix(1);
-          eol = "\r\n";
-        }
+      if (end != bytes.npos) {
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        eol = crlf ? "\r\n" : std::string(1, bytes[end]);
         if (!newlineSeen) newline = eol;
         newlineSeen = true;
-        bytes.remove_prefix(nl + 1);
+        bytes.remove_prefix(end + eol.size());
       } else {
         bytes = {};
       }

@@ -14,7 +14,7 @@
 //  - a UTF-8 byte-order mark is accepted and kept; a UTF-16LE file (with its
 //    mark) is read and written back as UTF-16LE; a line that is not valid UTF-8
 //    is read as Windows-1252 (the code page Windows writes INI files in);
-//  - CRLF or LF line ends: a file's own style is kept for new lines.
+//  - CRLF, LF or lone CR line ends: a file's own style is kept for new lines.
 //
 // Writes never leave a torn file: the new content goes to a temporary file in
 // the same folder, which then replaces the old file in one rename. A write

@@ -1,12 +1,15 @@
 // Whole-file replacement through a synced temporary file and a rename.
 #include "platform/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -22,6 +25,42 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+constexpr std::string_view kTempMark = ".tmp";
+
+std::string TempSuffix(unsigned n) {
+  return std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
+// A decimal number as std::to_string writes it (no sign, no leading zero),
+// within int; -1 for anything else.
+long long CanonicalNumber(std::string_view text) {
+  if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return -1;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value <= INT_MAX ? value : -1;
+}
+
+// The process of a temporary file's name, or 0 when the name is no such
+// file's; the target's name goes to `target`.
+pid_t TempFileProcess(std::string_view name, std::string_view* target) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  const std::string_view rest = name.substr(mark + kTempMark.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const long long pid = CanonicalNumber(rest.substr(0, dash));
+  if (pid <= 0 || CanonicalNumber(rest.substr(dash + 1)) < 0) return 0;
+  *target = name.substr(0, mark);
+  return static_cast<pid_t>(pid);
+}
+
+// Only a process that certainly no longer exists counts as gone; one of
+// another user (EPERM) still runs.
+bool ProcessGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
 
 ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_view bytes) {
@@ -29,18 +68,39 @@ ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_vie
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temp = target + TempSuffix(counter++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return {ReplaceFileResult::Create, errno};
   }
   if (fd < 0) return {ReplaceFileResult::Create, EEXIST};
 
+  // The mode of what a link points at (a device, another user's file) is
+  // not the old file's own: only a regular file passes its mode on.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
   ReplaceFileResult result;
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) result = {ReplaceFileResult::Write, errno};
   if (::close(fd) != 0 && result) result = {ReplaceFileResult::Write, errno};
   if (result && ::rename(temp.c_str(), target.c_str()) != 0) result = {ReplaceFileResult::Replace, errno};
   if (!result) ::unlink(temp.c_str());
   return result;
+}
+
+int RemoveStaleReplaceFiles(const std::string& folder,
+                            const std::function<bool(std::string_view)>& isTarget) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  const int dirFd = ::dirfd(dir);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    std::string_view target;
+    const pid_t pid = TempFileProcess(name, &target);
+    if (pid == 0 || !isTarget(target) || !ProcessGone(pid)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }

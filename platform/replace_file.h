@@ -3,6 +3,7 @@
 // which is synced and then renamed over it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ struct ReplaceFileResult {
   explicit operator bool() const { return failed == None; }
 };
 
-// Writes `bytes` to `target` (keeping an existing target's permission bits).
-// On failure the old file is untouched and nothing is left beside it.
+// Writes `bytes` to `target`. The new file keeps the old one's permission
+// bits when the old one is a regular file; in place of anything else (a
+// symbolic link is replaced, never followed) it gets the bits of any new file
+// (0666 less the umask). On failure the old file is untouched and nothing is
+// left beside it.
 ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_view bytes);
+
+// A process killed between creating its temporary file and the rename leaves
+// "<target name>.tmp<pid>-<n>" behind. Removes from `folder` each such
+// regular file whose target name `isTarget` accepts and whose process <pid>
+// no longer runs; nothing else (no other name, no link, no folder, no file of
+// a running process). Returns how many were removed.
+int RemoveStaleReplaceFiles(const std::string& folder, const std::function<bool(std::string_view)>& isTarget);

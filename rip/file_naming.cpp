@@ -14,11 +14,32 @@ namespace {
 
 // The code points that no name may hold because nobody sees them: the C0 and
 // C1 controls and DEL, the line and paragraph separators (a player may split
-// a playlist line at them as at NEL), and the bidirectional embeddings,
-// overrides and isolates (an override makes "gpj.exe" read "exe.jpg").
+// a playlist line at them as at NEL), the bidirectional embeddings,
+// overrides and isolates (an override makes "gpj.exe" read "exe.jpg"), and
+// the zero-width and direction marks, the word joiner, the invisible
+// operators and the byte-order mark (two names that differ only in them look
+// alike).
 bool IsInvisibleControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) ||
+         c == 0xFEFF;
+}
+
+// White space of any script: the ASCII blanks, NEL, the no-break space, the
+// Ogham space mark, the typographic spaces, the line and paragraph
+// separators, the narrow no-break, mathematical and ideographic spaces.
+bool IsBlankCodePoint(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Valid UTF-8 text made only of blanks (empty text included).
+bool IsAllBlank(const std::string& text) {
+  for (auto it = text.begin(); it != text.end();) {
+    if (!IsBlankCodePoint(utf8::unchecked::next(it))) return false;
+  }
+  return true;
 }
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
@@ -125,6 +146,8 @@ std::string SanitizeFileName(std::string_view text) {
   std::size_t end = out.size();
   while (begin < end && IsBlankByte(out[begin])) ++begin;
   while (end > begin && IsBlankByte(out[end - 1])) --end;
+  // A name that only looks blank is as empty as a blank one.
+  if (IsAllBlank(out)) return std::string();
   return SafeSegment(std::string_view(out).substr(begin, end - begin), std::string::npos);
 }
 

@@ -5,8 +5,10 @@
 //
 // Album text comes from CDDB servers, so it is never trusted as a path:
 // broken UTF-8 becomes U+FFFD, the characters FAT players refuse become "_",
+// a component made only of blanks (Unicode spaces included) is empty,
 // invisible control characters (C0 and C1 controls, DEL, the line and
-// paragraph separators, the bidirectional controls) become "_", a name longer
+// paragraph separators, the bidirectional controls, the zero-width and
+// direction marks, U+2060 to U+2064, U+FEFF) become "_", a name longer
 // than the file system allows is cut at a character boundary, and then a "."
 // or ".." folder or file name becomes "_" and a leading "." (a hidden file)
 // becomes "_". A file name whose stem comes out empty keeps its extension
@@ -47,9 +49,10 @@ bool IsBlankByte(char c);
 bool IsControlByte(char c);
 
 // Broken UTF-8 becomes U+FFFD, the nine characters \ / " < > | * ? : become
-// "_", blanks at both ends go, then any invisible control character left
-// becomes "_",
-// a result of "." or ".." becomes "_", and a leading "." becomes "_".
+// "_", blanks at both ends go (a text made only of blanks of any script,
+// such as U+00A0 or U+3000, gives ""), then any invisible control character
+// left becomes "_", a result of "." or ".." becomes "_", and a leading "."
+// becomes "_".
 std::string SanitizeFileName(std::string_view text);
 
 // The longest start of `text` of at most `maxBytes` bytes that does not split

@@ -263,10 +263,11 @@ bool CRippingProgress::CheckOutputFile(const std::string& path, int flags) {
 }
 
 // One line per track that gave a file; the playlist is never truncated, so a
-// second rip adds its lines below the first's.
+// second rip adds its lines below the first's. Players read a line that
+// begins with "#" as a comment, so such a name is written as "./" + name.
 void CRippingProgress::AppendToPlaylist(const std::string& list, const std::string& fileName) {
   OutputFile file;
-  const std::string line = fileName + "\r\n";
+  const std::string line = (fileName.starts_with('#') ? "./" : "") + fileName + "\r\n";
   if (!file.Open(list, O_WRONLY | O_APPEND) || !file.Write(line.data(), line.size()) || !file.Close())
     throw WriteFailure(file.ErrorText());
 }

@@ -199,6 +199,8 @@ void CQuarnoCDRipperDlg::StartSettingsAndLog() {
   } else {
     std::ofstream created(ini, std::ios::out | std::ios::app);
   }
+  // Now that LocalCDDBDir is known: what killed saves of earlier runs left.
+  RemoveLeftoverSaveFiles(AppProfile().Path());
   StartTime = std::time(nullptr);
   OpenRunLog(AppEventLog(), StartTime, port_.get(), held);
 }

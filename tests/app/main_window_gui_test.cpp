@@ -142,7 +142,12 @@ TEST_F(MainWindowGui, ImageRefreshStatesAndDriveChanges) {
 }
 
 TEST_F(MainWindowGui, NoDriveEndsWithCodeOneAndSavesNothing) {
+  // The start removes what a killed save left (no process has that number).
+  const fs::path left = DataFolder() / "Quarno CD Ripper.ini.tmp2147483647-0";
+  fs::create_directories(DataFolder());
+  std::ofstream(left) << "[MISC]";
   CQuarnoCDRipperDlg& dlg = Start(":");
+  EXPECT_FALSE(fs::exists(left));
   EXPECT_EQ(dlg.ProcessExitCode(), 1);
   EXPECT_TRUE(Logged("CD drives not found !"));
   EXPECT_EQ(boxes_.Shown(), (MessageBoxRecorder::Boxes{{kNoDrivesText, kNoDrivesCaption}}));

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -132,9 +133,20 @@ TEST_F(SettingsTest, SaveWritesEveryKeyInOrderAndLoadReadsItBack) {
   // FileStyle 13 is not clamped: naming has its own rule.
   EXPECT_EQ(Snapshot(),
             "1 3 2 0|2 0 -7 /music/c\\dd b|1 13 0 0 1 2147483647|/m\xC3\xBCsic/ out /| |-3 10 0|0 16 3");
+  const std::string values = Snapshot();
   fs::remove(SettingsFilePath());
   ASSERT_EQ(SaveSettings(&log_, showError_), 1);
   EXPECT_EQ(ReadIni(), odd);
+  // With lone CRs as line ends the same values are read, and the save
+  // rewrites them in place in that style.
+  std::string cr = odd;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  WriteIni(cr);
+  SetInitialValues();
+  ASSERT_EQ(LoadSettings(&log_, showError_), 1);
+  EXPECT_EQ(Snapshot(), values);
+  ASSERT_EQ(SaveSettings(&log_, showError_), 1);
+  EXPECT_EQ(ReadIni(), cr);
   EXPECT_TRUE(log_.lines.empty());
 }
 
@@ -186,6 +198,9 @@ TEST_F(SettingsTest, OutOfRangeValuesFallBackAndAreLogged) {
   const Case cases[] = {
       {"[WAV]\nFreq=12\n", [] { return Freq; }, 7, "12"},
       {"[MP3]\nLameFreq=-1\n", [] { return LameFreq; }, 7, "-1"},
+      // The encoder refuses the two rates the pages do not offer.
+      {"[MP3]\nLameFreq=9\n", [] { return LameFreq; }, 7, "9"},
+      {"[MP3]\nLameFreq=10\n", [] { return LameFreq; }, 7, "10"},
       {"[MP3]\nLameBits=17\n", [] { return LameBits; }, 11, "17"},
       {"[OUTPUT]\nOutputFormat=0\n", [] { return OutputFormat; }, 2, "0"},
       {"[OUTPUT]\nOutputFormat=3\n", [] { return OutputFormat; }, 2, "3"},
@@ -204,7 +219,7 @@ TEST_F(SettingsTest, OutOfRangeValuesFallBackAndAreLogged) {
       {"[MISC]\nLastPage=3\n", [] { return LastPage; }, 1, "3"},
       // The edges of each range are kept.
       {"[WAV]\nFreq=10\n", [] { return Freq; }, 10, nullptr},
-      {"[MP3]\nLameFreq=10\n", [] { return LameFreq; }, 10, nullptr},
+      {"[MP3]\nLameFreq=8\n", [] { return LameFreq; }, 8, nullptr},
       {"[MP3]\nLameBits=16\n", [] { return LameBits; }, 16, nullptr},
       {"[OUTPUT]\nOutputFormat=1\n", [] { return OutputFormat; }, 1, nullptr},
       {"[FREEDB]\nAlbumInfoSource=2\n", [] { return AlbumInfoSource; }, 2, nullptr},
@@ -323,6 +338,23 @@ TEST_F(SettingsTest, SaveRewritesTheFileOnce) {
   }
   ::close(watch);
   EXPECT_EQ(renames, 1);
+}
+
+// At start-up the temporary files of saves killed in an earlier run go, each
+// from the folder its own file lives in; files of the user stay.
+TEST_F(SettingsTest, LeftoversOfKilledSavesAreRemoved) {
+  const std::string tmp = ".tmp2147483647-0";  // no process has that number
+  const std::string profile = root_ + "/home/qcr.profile";
+  LocalCDDBDir = root_ + "/cache";
+  fs::create_directories(LocalCDDBDir);
+  const std::string left[] = {SettingsFilePath() + tmp, profile + tmp, LocalCDDBDir + "/0a1b2c3d.cddb" + tmp};
+  const std::string kept[] = {DataFolder + "/qcr.profile" + tmp, LocalCDDBDir + "/0A1B2C3D.cddb" + tmp,
+                              LocalCDDBDir + "/" + kSettingsFileName + tmp};
+  for (const std::string& path : left) std::ofstream(path) << "x";
+  for (const std::string& path : kept) std::ofstream(path) << "x";
+  EXPECT_EQ(RemoveLeftoverSaveFiles(profile), 3);
+  for (const std::string& path : left) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(SettingsTest, WindowsFileIsReadAndItsOtherLinesSurviveTheSave) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/replace_file.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +176,17 @@ TEST_F(IniFileTest, WriteKeepsForeignLinesAndLineEnds) {
   EXPECT_EQ(ReadBytes(),
             "; comment\r\n[MISC]\r\ndbclk=-1\r\nForeign=kept as is \r\ngarbage line\r\nLastPage=1\r\n\r\n"
             "[OTHER]\r\nX=1\r\n[NEW]\r\nKey=v\r\n");
+  // Lone CRs end lines too (a file of an old Mac editor): one set of
+  // sections, read and rewritten in its own style; a mixed file keeps each end.
+  WriteBytes("[MISC]\rDbClk=4\r\r[OTHER]\rX=1\r");
+  EXPECT_EQ(GetPrivateProfileInt("MISC", "DbClk", 0, path_), 4);
+  ASSERT_TRUE(WritePrivateProfileString("MISC", "DbClk", "-1", path_));
+  ASSERT_TRUE(WritePrivateProfileString("NEW", "Key", "v", path_));
+  EXPECT_EQ(ReadBytes(), "[MISC]\rDbClk=-1\r\r[OTHER]\rX=1\r[NEW]\rKey=v\r");
+  WriteBytes("[A]\r\nK=1\rL=2\n\rM=3");
+  EXPECT_EQ(Get("A", "L") + Get("A", "M"), "23");
+  ASSERT_TRUE(WritePrivateProfileString("A", "K", "0", path_));
+  EXPECT_EQ(ReadBytes(), "[A]\r\nK=0\rL=2\n\rM=3");
   // A new file gets LF lines; backslashes are kept.
   fs::remove(path_);
   ASSERT_TRUE(WritePrivateProfileString("MISC", "DbClk", "-1", path_));
@@ -262,6 +276,37 @@ TEST_F(IniFileTest, WritesLeaveNoTemporaryFilesAndKeepModeAndLinks) {
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "test.ini"}));
+
+  // A link given as the target is replaced, never followed: the new file
+  // gets a new file's mode, not that of a device or of another file.
+  const mode_t oldMask = ::umask(022);
+  for (const std::string& pointee : {std::string("/dev/null"), path_}) {
+    const std::string replaced = dir_ + "/replaced";
+    fs::create_symlink(pointee, replaced);
+    EXPECT_TRUE(ReplaceFileContents(replaced, "new"));
+    ASSERT_EQ(::lstat(replaced.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & (S_IFMT | 07777), S_IFREG | 0644u) << pointee;
+    fs::remove(replaced);
+  }
+  ::umask(oldMask);
+  EXPECT_EQ(ReadBytes(), "[S]\nK=4\n");  // never written through
+
+  // What a killed save left goes, and nothing else: not the file of a
+  // process that still runs, nor a user's file, folder or link of a like name.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  for (const std::string& name :
+       {"other.ini.tmp" + dead + "-0", "test.ini.tmp" + dead, "test.ini.tmp0" + dead + "-0",
+        "test.ini.tmp" + dead + "-0.bak", "test.ini.tmp" + std::to_string(::getppid()) + "-0"})
+    std::ofstream(dir_ + "/" + name) << "x";
+  fs::create_directory(path_ + ".tmp" + dead + "-3");
+  fs::create_symlink(path_, path_ + ".tmp" + dead + "-4");
+  const std::vector<std::string> kept = FolderEntries();
+  for (const char* left : {"-0", "-17"}) std::ofstream(path_ + ".tmp" + dead + left) << "[S]\nK=";
+  EXPECT_EQ(RemoveStaleReplaceFiles(dir_, [](std::string_view name) { return name == "test.ini"; }), 2);
+  EXPECT_EQ(FolderEntries(), kept);
 }
 
 TEST_F(IniFileTest, StructValuesUseHexWithChecksumAndDamagedOnesAreRefused) {

@@ -95,6 +95,9 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
       {11, 2, 0, [](OutputNaming& n) { n.artist = "Two\nLines", n.album = "Tab\tand\x7F", n.trackTitles = {"Line1\r\nLine2\n"}; },
        "/out/Two_Lines/Tab_and_/01-Line1__Line2.mp3"},
       {5, 2, 0, [](OutputNaming& n) { n.separator = "\x01"; }, "/out/Artist_Album_01_One.mp3"},
+      // Texts that only look blank are empty ones.
+      {9, 2, 0, [](OutputNaming& n) { n.artist = "\u00A0", n.album = " \u3000\t\u2003"; }, "/out///One.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u202F \u205F\u1680\u200A"}; }, "/out/_.mp3"},
       // Broken UTF-8 is repaired before the name is cut and checked: this
       // artist once cut to ".." and climbed out of the output folder.
       {11, 2, 0, [](OutputNaming& n) { n.artist = n.album = "..\xC3" + std::string(253, '\x80'); },
@@ -118,11 +121,14 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
     EXPECT_EQ(BuildOutputFileName(n, c.track), c.expected);
   }
   // Invisible controls beyond C0 (NEL, CSI, the line and paragraph
-  // separators, the bidirectional embeddings, overrides and isolates) are
-  // cut from every name, and so from the playlist lines; their visible
-  // neighbours (no-break space, hyphenation point, U+206A) stay.
-  for (const char* invisible :
-       {"\u0080", "\u0085", "\u009B", "\u009F", "\u2028", "\u2029", "\u202A", "\u202E", "\u2066", "\u2069"}) {
+  // separators, the bidirectional embeddings, overrides and isolates, the
+  // zero-width and direction marks, the word joiner and the byte-order mark)
+  // are cut from every name, and so from the playlist lines; their visible
+  // neighbours (no-break and hair space, hyphen, hyphenation point, U+206A)
+  // stay, blanks too where the name is more than blanks.
+  for (const char* invisible : {"\u0080", "\u0085", "\u009B", "\u009F", "\u2028", "\u2029", "\u202A",
+                                "\u202E", "\u2066", "\u2069", "\u200B", "\u200E", "\u200F", "\u2060",
+                                "\u2064", "\uFEFF"}) {
     OutputNaming n = Album(11);
     n.artist = std::string("A") + invisible + "B", n.album = std::string("C") + invisible + "D";
     n.trackTitles = {std::string("E") + invisible + "F"};
@@ -130,8 +136,8 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
     EXPECT_EQ(BuildPlaylistPath("/out", n.album), "/out/C_D.m3u") << invisible;
   }
   OutputNaming shown = Album(2);
-  shown.trackTitles = {"A\u0085B\u2028C\u202Egpj.exe \u00A0\u2027\u206A"};
-  EXPECT_EQ(BuildOutputFileName(shown, 0), "/out/A_B_C_gpj.exe \u00A0\u2027\u206A.mp3");
+  shown.trackTitles = {"A\u0085B\u2028C\u202Egpj.exe \u00A0\u2027\u206A\u200A\u2010\u3000"};
+  EXPECT_EQ(BuildOutputFileName(shown, 0), "/out/A_B_C_gpj.exe \u00A0\u2027\u206A\u200A\u2010\u3000.mp3");
   EXPECT_EQ(BuildOutputPrefix(Album(9)), "/out/Artist/Album/");
   EXPECT_EQ(BuildOutputPrefix(Album(4)), "/out/Artist-Album-");
   EXPECT_EQ(GetOutputExtension(1), ".wav");

@@ -131,6 +131,18 @@ TEST_F(WavRipTest, PlaylistLinesAreAppendedAcrossRipsAndNamesMadeUnique) {
   EXPECT_EQ(ReadText(OutputPath("Generated.m3u")), "01-First.wav\r\n02-Second.wav\r\n01-First (2).wav\r\n");
   EXPECT_EQ(ReadBytes(OutputPath("01-First.wav")), firstFile);  // never overwritten
   EXPECT_EQ(ReadBytes(OutputPath("01-First (2).wav")), firstFile);
+
+  // Players read a line that starts with "#" as a comment: such a name is
+  // listed as "./" + name, every other line as it was.
+  settings.naming.fileStyle = 9;
+  settings.album.TrackTitles = {"#1 Crush", "Crush #2"};
+  RecordingRipSink& titled = NewSink();
+  Rip(titled, {0, 1, 0});
+  ASSERT_TRUE(titled.HasFinished());
+  EXPECT_EQ(ReadText(OutputPath("#1 Crush.wav")).size(), firstFile.size());
+  EXPECT_EQ(ReadText(OutputPath("Generated.m3u")),
+            "01-First.wav\r\n02-Second.wav\r\n01-First (2).wav\r\n"
+            "./#1 Crush.wav\r\nCrush #2.wav\r\n./#1 Crush (2).wav\r\n");
 }
 
 TEST_F(WavRipTest, NamesFromTheNetworkStayInsideTheOutputFolder) {
