@@ -8,8 +8,8 @@
 
 namespace {
 
-// The page offers the rates up to 48000 Hz.
-constexpr int kOfferedRateCount = 9;
+// The page offers the rates up to 48000 Hz, as the settings loader accepts.
+constexpr int kOfferedRateCount = static_cast<int>(kOfferedSampleRateCount);
 
 std::vector<std::string> MakeRateEntries() {
   std::vector<std::string> entries;
