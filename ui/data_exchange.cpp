@@ -9,11 +9,15 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/dialog.h"
+#include "ui/gtk_function.h"
 #include "ui/xmessage_box.h"
 
 namespace ui {
@@ -80,6 +84,73 @@ std::vector<wxRadioButton*> RadioGroup(const CTemplateHost& host, int id) {
     if (auto* radio = dynamic_cast<wxRadioButton*>(host.GetDlgItem(item.id))) group.push_back(radio);
   }
   return group;
+}
+
+#ifdef __WXGTK__
+// The character limit of a single-line edit, kept on its GTK entry (0: none),
+// and the mark of an entry whose inserts are already watched.
+constexpr char kMaxCharsKey[] = "qcr-max-chars";
+constexpr char kWatchedKey[] = "qcr-max-chars-watched";
+
+// Bytes taken by the first `chars` characters of the UTF-8 `text`.
+int Utf8PrefixBytes(const char* text, int bytes, long chars) {
+  int at = 0;
+  for (long n = 0; at < bytes && n < chars; ++n) {
+    ++at;
+    while (at < bytes && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+long Utf8Chars(const char* text, int bytes) {
+  long chars = 0;
+  for (int at = 0; at < bytes; ++at) chars += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+  return chars;
+}
+
+// "insert-text" of a limited entry: an insert that would pass the limit is
+// replaced by the characters of it that fit (GTK has already removed the
+// selection a paste or a typed character replaces).
+void InsertWithinLimit(void* entry, const char* text, int bytes, int* position, void* /*data*/) {
+  static const auto getData = GtkFunction<void* (*)(void*, const char*)>("g_object_get_data");
+  static const auto textLength = GtkFunction<uint16_t (*)(void*)>("gtk_entry_get_text_length");
+  static const auto stop = GtkFunction<void (*)(void*, const char*)>("g_signal_stop_emission_by_name");
+  static const auto insert = GtkFunction<void (*)(void*, const char*, int, int*)>("gtk_editable_insert_text");
+  if (!getData || !textLength || !stop || !insert || text == nullptr) return;
+  const long limit = static_cast<long>(reinterpret_cast<intptr_t>(getData(entry, kMaxCharsKey)));
+  if (bytes < 0) bytes = static_cast<int>(std::strlen(text));
+  const long room = limit - static_cast<long>(textLength(entry));
+  if (limit <= 0 || Utf8Chars(text, bytes) <= room) return;
+  stop(entry, "insert-text");
+  // What fits passes this handler on its way in.
+  if (room > 0) insert(entry, text, Utf8PrefixBytes(text, bytes, room), position);
+}
+#endif
+
+// Limits the characters the user can put into `edit`. wx's own limit on GTK
+// refuses an insert that would pass it as a whole, after GTK has removed
+// the selection the insert replaces: a paste over the selected text of a
+// full field would empty it. Here an insert keeps what fits, as typing does.
+void LimitTextLength(wxTextCtrl* edit, int count) {
+#ifdef __WXGTK__
+  using TypeGetter = unsigned long (*)();
+  using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+  static const auto entryType = GtkFunction<TypeGetter>("gtk_entry_get_type");
+  static const auto isA = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  static const auto getData = GtkFunction<void* (*)(void*, const char*)>("g_object_get_data");
+  static const auto setData = GtkFunction<void (*)(void*, const char*, void*)>("g_object_set_data");
+  static const auto connect = GtkFunction<Connect>("g_signal_connect_data");
+  void* entry = edit->GetHandle();
+  if (entryType && isA && getData && setData && connect && entry != nullptr && isA(entry, entryType())) {
+    setData(entry, kMaxCharsKey, reinterpret_cast<void*>(static_cast<intptr_t>(std::max(count, 0))));
+    if (getData(entry, kWatchedKey) == nullptr) {
+      connect(entry, "insert-text", reinterpret_cast<void*>(&InsertWithinLimit), nullptr, nullptr, 0);
+      setData(entry, kWatchedKey, entry);
+    }
+    return;
+  }
+#endif
+  edit->SetMaxLength(static_cast<unsigned long>(std::max(count, 0)));
 }
 
 }  // namespace
@@ -188,7 +259,7 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int count) {
   if (pDX->Failed()) return;
   if (!pDX->SaveAndValidate()) {
     // The last control prepared is the edit the value came from.
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(pDX->LastControl())) edit->SetMaxLength(count);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(pDX->LastControl())) LimitTextLength(edit, count);
     return;
   }
   if (static_cast<int>(wxString::FromUTF8(value.data(), value.size()).length()) > count) {

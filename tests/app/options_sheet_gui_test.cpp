@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -184,6 +186,53 @@ TEST_F(OptionsSheetGui, OutputListAndPreviewFollowTheSeparatorAndTemplate) {
   EXPECT_EQ(refreshes_, 2);
 }
 
+// Text pasted through the clipboard into Delimiter, a field of three
+// characters, keeps what fits, as typed text does: over the selected "-" or
+// after it. The paste is the one Ctrl+V makes (GTK's paste-clipboard), the
+// typing the one of the key bindings (insert-at-cursor, one per character).
+TEST_F(OptionsSheetGui, APasteIntoTheDelimiterKeepsWhatFits) {
+  using Emit = void (*)(void*, const char*, ...);
+  const auto emit = reinterpret_cast<Emit>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+  ASSERT_NE(emit, nullptr);
+  struct Row {
+    const char* text;
+    bool selectAll;  // Ctrl+A first; else the caret stands after the "-"
+    const char* kept;
+    bool typed = false;  // else pasted
+  };
+  for (const Row& row : {Row{"wxyz", true, "wxy"}, Row{"\u00e9\u65e5\u672cx", true, "\u00e9\u65e5\u672c"},
+                         Row{"wxyz", false, "-wx"}, Row{"abcdef", false, "-ab", true}}) {
+    SCOPED_TRACE(row.text);
+    Separator = "-";
+    LastPage = kOutputPage;
+    EXPECT_EQ(Run([&](CTreePropSheetEx& sheet) {
+                auto* edit = static_cast<wxTextCtrl*>(Control(sheet, kOutputPage, res::IDC_SEPARATOR));
+                ASSERT_EQ(edit->GetValue(), "-");
+                edit->SetFocus();
+                if (row.selectAll) {
+                  edit->SelectAll();
+                } else {
+                  edit->SetInsertionPointEnd();
+                }
+                if (row.typed) {
+                  for (const char* c = row.text; *c != '\0'; ++c)
+                    emit(edit->GetHandle(), "insert-at-cursor", std::string(1, *c).c_str());
+                } else {
+                  ASSERT_TRUE(wxTheClipboard->Open());
+                  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(row.text)));
+                  wxTheClipboard->Close();
+                  emit(edit->GetHandle(), "paste-clipboard");
+                }
+                EXPECT_TRUE(gui_test::PumpUntil([&] { return Text(edit) == row.kept; })) << Text(edit);
+                EXPECT_EQ(Text(Control(sheet, kOutputPage, res::IDC_FILE_NAME_PREVIEW)),
+                          std::string("Artist/Album/06") + row.kept + "Title.mp3");
+                gui_test::Click(sheet.GetDlgItem(IDOK));
+              }),
+              IDOK);
+    EXPECT_EQ(Separator, row.kept);
+  }
+}
+
 // A refused apply leaves every setting of the refusing page as it was and
 // the sheet open; the user is told why unless a disc refresh is the reason.
 TEST_F(OptionsSheetGui, RefusedApplyKeepsTheSheetOpen) {
@@ -206,7 +255,8 @@ TEST_F(OptionsSheetGui, RefusedApplyKeepsTheSheetOpen) {
             "/" + std::string(kMaxPathBytes, 'c')},
         // A pasted line break, a folder that is no full path.
         Row{0, kCDDBPage, res::IDC_LOCAL_CDDB_DIR, kCDDBPage, kControlLocalFolderMessage, "/Loc\nal"},
-        Row{0, kOutputPage, res::IDC_DESTINATION_DIR, kOutputPage, kRelativeDestinationMessage, "file:///x"}}) {
+        Row{0, kOutputPage, res::IDC_DESTINATION_DIR, kOutputPage, kRelativeDestinationMessage,
+            "file:///x"}}) {
     SCOPED_TRACE(row.page);
     boxes_.Clear();
     LastPage = static_cast<uint16_t>(row.page);
