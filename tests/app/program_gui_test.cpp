@@ -764,8 +764,9 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
 // Folders given to the Options pages of the running program under openbox,
 // the way a user gives them: a line break pasted through the clipboard into
 // Local FreeDB Path is refused at OK with the field keeping the focus, where
-// "~/cache" is typed next; "~/x" typed into Destination Directory. After the
-// exit the settings file holds every key and the folders as full paths.
+// "~/cache" is typed next; "~/x" typed into Destination Directory; "wxyz"
+// pasted over the three-character Delimiter keeps what fits. After the exit
+// the settings file holds every key, the folders as full paths.
 TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPaths) {
   const gui_test::RunningWindowManager openbox;  // ended with the test
   ASSERT_TRUE(openbox.Running()) << "openbox did not start";
@@ -782,15 +783,17 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
     int lastPage;   // the page the sheet opens on
     const char* x;  // the field, from the sheet's top-left corner
     const char* y;
-    std::string pasted;  // through the clipboard, then refused; empty: nothing pasted
-    const char* typed;   // into the field with the focus
+    std::string pasted;  // through the clipboard; empty: nothing pasted
+    const char* typed;   // into the field with the focus (after a refusal)
     std::string kept;    // the line the settings file must hold
     bool exitBySignal;   // else File, Exit
+    bool refused = true;  // the paste is refused at OK
   };
   const Row rows[] = {
       {0, "392", "313", (Home() / "Loc\nal").string(), "~/cache",
        "LocalCDDBDir=" + (Home() / "cache").string(), false},
       {1, "392", "94", "", "~/x", "DesDir=" + (Home() / "x").string() + "/", true},
+      {1, "294", "211", "wxyz", "", "Separator=wxy", true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kept);
@@ -818,6 +821,8 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
       wxTheClipboard->Close();
       RunTool({"xdotool", "key", "ctrl+v"});
       waitFor([] { return false; }, 1s);  // the program fetches the text
+    }
+    if (!row.pasted.empty() && row.refused) {
       pressOk();
       // The refusal, titled with the program's name; Enter closes it.
       EXPECT_TRUE(waitFor([&] { return !find("^Quarno CD Ripper$").empty(); }, 5s)) << "no refusal";
@@ -825,7 +830,7 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
       waitFor([&] { return find("^Quarno CD Ripper$").empty(); }, 5s);
       RunTool({"xdotool", "key", "ctrl+a"});
     }
-    RunTool({"xdotool", "type", "--delay", "50", row.typed});
+    if (*row.typed != '\0') RunTool({"xdotool", "type", "--delay", "50", row.typed});
     pressOk();
     EXPECT_TRUE(waitFor([&] { return find("^Options$").empty(); }, 5s)) << "the options stayed open";
     if (row.exitBySignal) {
