@@ -14,6 +14,7 @@
 #include "app/media_poller.h"
 #include "app/player_adapter.h"
 #include "app/settings.h"
+#include "ui/gtk_function.h"
 #include "ui/ui_message.h"
 
 namespace {
@@ -36,6 +37,47 @@ class CPlaybackPoster : public IPlaybackNotifications {
  private:
   std::shared_ptr<ui::Mailbox> mailbox_;
 };
+
+// GTK places a slider's thumb only when it lays the slider out, and after a
+// change of value it does so through the size request the change queues. Such
+// a request can be lost (one queued while the window is being laid out can be
+// left standing, and GTK then drops the later ones): the value changes, the
+// thumb stays where it was. The thumb is therefore placed at once from the
+// slider's value, within the slider's own area, whenever the window or its
+// user moves it.
+void PlaceThumb(wxSlider* slider) {
+#ifdef __WXGTK__
+  struct Area {
+    int x, y, width, height;
+  };
+  struct Size {
+    int width, height;
+  };
+  using Test = int (*)(void*);
+  using Action = void (*)(void*);
+  static const auto realized = ui::GtkFunction<Test>("gtk_widget_get_realized");
+  static const auto visible = ui::GtkFunction<Test>("gtk_widget_is_visible");
+  static const auto preferred =
+      ui::GtkFunction<void (*)(void*, Size*, Size*)>("gtk_widget_get_preferred_size");
+  static const auto areaOf = ui::GtkFunction<void (*)(void*, Area*)>("gtk_widget_get_allocation");
+  static const auto queueAllocate = ui::GtkFunction<Action>("gtk_widget_queue_allocate");
+  static const auto allocate = ui::GtkFunction<void (*)(void*, Area*)>("gtk_widget_size_allocate");
+  void* widget = slider != nullptr ? slider->GetHandle() : nullptr;
+  if (!realized || !visible || !preferred || !areaOf || !queueAllocate || !allocate || widget == nullptr ||
+      !realized(widget) || !visible(widget))
+    return;
+  Area area{};
+  areaOf(widget, &area);
+  if (area.width <= 1 || area.height <= 1) return;  // not laid out yet: its first layout places the thumb
+  // Asking for the size answers a standing request, so later ones reach GTK again.
+  Size minimum{};
+  preferred(widget, &minimum, nullptr);
+  queueAllocate(widget);
+  allocate(widget, &area);
+#else
+  (void)slider;
+#endif
+}
 
 }  // namespace
 
@@ -164,6 +206,7 @@ void CQuarnoCDRipperDlg::OnSeekSlider(wxCommandEvent&) {
   if (!player_ || !IsPlaying()) return;
   const int shown = player_->Seek(seekSlider_->GetValue());
   if (shown != seekSlider_->GetValue()) seekSlider_->SetValue(shown);
+  PlaceThumb(seekSlider_);
 }
 
 void CQuarnoCDRipperDlg::OnVolumeSlider(wxCommandEvent&) {
@@ -177,6 +220,7 @@ void CQuarnoCDRipperDlg::OnVolumeSlider(wxCommandEvent&) {
   }
   // The tip always names the slider's position.
   volumeSlider_->SetToolTip(fmt::sprintf("Volume: %d", volume));
+  PlaceThumb(volumeSlider_);
 }
 
 void CQuarnoCDRipperDlg::OnUpdateSeekSlider(wxUpdateUIEvent& event) { event.Enable(IsPlaying()); }
@@ -209,7 +253,10 @@ ui::LRESULT CQuarnoCDRipperDlg::OnPlaybackTime(ui::UiMessageEvent& event) {
   const double duration =
       trackModel_.IsRow(CurrentItem) ? TrackDurationTenths(trackModel_.Row(CurrentItem).Length()) : 0.0;
   const PlaybackTimeDisplay display = PlaybackTimeDisplayOf(seconds, duration);
-  if (seekSlider_ != nullptr) seekSlider_->SetValue(display.seekPosition);
+  if (seekSlider_ != nullptr && seekSlider_->GetValue() != display.seekPosition) {
+    seekSlider_->SetValue(display.seekPosition);
+    PlaceThumb(seekSlider_);
+  }
   SetPlayTimeText(display.label);
   return 0;
 }

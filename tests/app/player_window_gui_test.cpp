@@ -33,6 +33,24 @@ int KnobAt(wxSlider* slider) {
   return start;
 }
 
+// The value GTK holds for `slider` (-1 when GTK cannot be asked).
+double RangeValue(wxSlider* slider) {
+  auto value = reinterpret_cast<double (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_range_get_value"));
+  return value != nullptr ? value(slider->GetHandle()) : -1;
+}
+
+// The user moves the thumb of `slider` to `value` (the signal a drag or a
+// click in the trough raises); false when GTK cannot be asked.
+bool MoveThumb(wxSlider* slider, double value) {
+  using Emit = void (*)(void*, const char*, ...);
+  auto emit = reinterpret_cast<Emit>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+  if (emit == nullptr) return false;
+  constexpr int kScrollJump = 1;  // GTK_SCROLL_JUMP
+  int handled = 0;
+  emit(slider->GetHandle(), "change-value", kScrollJump, value, &handled);
+  return gui_test::PumpUntil([&] { return RangeValue(slider) == value && slider->GetValue() == value; });
+}
+
 class PlayerWindowGui : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -199,6 +217,56 @@ TEST_F(PlayerWindowGui, SlidersShowPositionAndVolumeAfterTheWindowWasAtItsMinimu
     return volume < 50 ? knob < volumeBefore : knob > volumeBefore;
   }));
   dlg.StopPlayback();
+}
+
+// Over several starts, each with playback: the thumbs are drawn where the
+// values put them, the seek thumb as the playback moves it and the volume
+// thumb as the user drags it.
+TEST_F(PlayerWindowGui, ThumbsShowTheValuesSetInEveryStart) {
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    if (start > 0) {  // a fresh window
+      TearDown();
+      SetUp();
+    }
+    CQuarnoCDRipperDlg& dlg = StartOn(true);
+    wxSlider* seek = dlg.SeekSlider();
+    wxSlider* volume = dlg.VolumeSlider();
+    gui_test::PumpFrames();
+    const int seekAtZero = KnobAt(seek);
+    ASSERT_GE(seekAtZero, 0);
+    Command(res::ID_PLAY_PLAY);
+    // Two positions of the playback: the thumb is drawn at each, on the line
+    // from the start through them.
+    int knobs[2] = {};
+    int values[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(gui_test::PumpUntil([&] { return TimeLabel() == (i == 0 ? "00:01" : "00:03"); }));
+      values[i] = seek->GetValue();
+      EXPECT_EQ(RangeValue(seek), values[i]);
+      gui_test::PumpFrames();
+      knobs[i] = KnobAt(seek);
+    }
+    ASSERT_GT(values[0], 0);
+    EXPECT_GT(knobs[0], seekAtZero);
+    EXPECT_GT(knobs[1], knobs[0]);
+    EXPECT_NEAR(knobs[0], seekAtZero + (knobs[1] - seekAtZero) * values[0] / values[1], 2);
+    // The volume thumb at 100, at 0, then halfway between.
+    int volumeKnobs[3] = {};
+    const int volumes[3] = {100, 0, 50};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(MoveThumb(volume, volumes[i]));
+      EXPECT_EQ(Volume, volumes[i]);
+      gui_test::PumpFrames();
+      volumeKnobs[i] = KnobAt(volume);
+    }
+    EXPECT_GT(volumeKnobs[0], volumeKnobs[1]);
+    EXPECT_NEAR(volumeKnobs[2], (volumeKnobs[0] + volumeKnobs[1]) / 2, 2);
+    if (start == 2) {
+      EXPECT_TRUE(gui_test::SaveScreenshot(gui_test::DrawWindow(&dlg), "player_thumbs"));
+    }
+    dlg.StopPlayback();
+  }
 }
 
 }  // namespace
