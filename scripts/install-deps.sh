@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdg-user-dirs xdg-utils fonts-dejavu-core openbox
   sox mpg123
-  valgrind xdotool
+  valgrind xdotool x11-utils imagemagick
 )
 
 missing=()
