@@ -23,11 +23,9 @@ wxRect ToWxRect(const PlacementRect& r) {
   return {r.left, r.top, w, h};
 }
 
-bool LeavesMaximised(std::uint32_t showCmd) { return showCmd == WP::SW_SHOWMAXIMIZED; }
-
 // Maximises or minimises a window as `showCmd` says (nothing for normal).
 void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
-  if (LeavesMaximised(showCmd)) {
+  if (showCmd == WP::SW_SHOWMAXIMIZED) {
     window->Maximize(true);
   } else if (IsMinimisedShowCmd(showCmd)) {
     window->Iconize(true);
@@ -82,29 +80,19 @@ std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut
 }  // namespace
 
 struct WxPlacementWindow::Tracking {
-  // How often a window that reports another rectangle than the one it was
-  // given is given it again before the window manager's word is taken.
-  static constexpr int kMaxCorrections = 3;
-
   wxRect normal;  // the rectangle the window has, or goes back to, when neither maximised nor minimised
+  wxRect previous;  // `normal` before its last change
   bool haveNormal = false;
-  // A placement set before the window was shown, finished once it is on the screen.
+  // A placement waiting for the window to reach the screen, where it is applied once.
   bool pending = false;
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
-  // The window is on its way to the state and rectangle a placement gave it:
-  // what it reports meanwhile is the toolkit's or the window manager's
-  // doing, not the user's.
-  bool settling = false;
-  int corrections = 0;
-  // Inside our own SetSize: the size event it sends tells nothing new.
-  bool applying = false;
-  // The window was last seen maximised (it goes back to `normal` when it leaves that state).
+  // The window was last seen maximised (a minimised window goes back to that).
   bool wasMaximised = false;
   // The frame the user last saw. A hidden window has no frame on the
   // server, and wx then reports the client's size as the frame's.
   wxRect seen;
   bool haveSeen = false;
-  wxSize extents;  // the frame's size less the client's, as last seen on the screen
+  wxSize extents;  // the frame's size less the client's, as the window manager last framed it
 
   // The rectangle the user sees the window take: while it is on the screen
   // its frame, otherwise the one it had there last (or was given since).
@@ -118,85 +106,57 @@ struct WxPlacementWindow::Tracking {
     return haveSeen ? seen : window->GetRect();
   }
 
-  // Gives the window `normal` and waits for it to arrive (a window on the
-  // screen takes a new size only when the window manager has agreed).
+  // Gives the window `normal`: its frame at that place, its client what the
+  // frame leaves of it. A window on the screen is framed by the window
+  // manager, whose extents are known then; a hidden one takes the size for
+  // its layout, in the extents it was last framed with.
   void Place(wxTopLevelWindow* window) {
+#ifdef __WXGTK__
+    static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
+    static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
     const bool mapped = IsMapped(window);
-    wxRect rect = normal;
-    // A window back from the screen has lost its frame, and wx, which then
-    // knows of none, would give the whole rectangle to the client: the
-    // client gets what the frame leaves of it.
-    if (!mapped && haveSeen && window->GetSize() == window->GetClientSize())
-      rect.SetSize(rect.GetSize() - extents);
-    applying = true;
-    window->SetSize(rect);
-    applying = false;
-    if (!mapped) seen = normal, haveSeen = true;
-  }
-
-  // Places the window and enters the state `showCmd` says.
-  void Apply(wxTopLevelWindow* window) {
-    // A window that already has its rectangle and state hears of no change,
-    // so nothing would end the settling: the next move is the user's.
-    const bool there = FrameRect(window) == normal && !window->IsMaximized() && !window->IsIconized();
-    Place(window);
-    ApplyShowState(window, showCmd);
-    settling = !there || LeavesMaximised(showCmd) || IsMinimisedShowCmd(showCmd);
-    corrections = 0;
-  }
-
-  // Puts a window placed before it was shown where the placement says.
-  void Finish(wxTopLevelWindow* window) {
-    if (!pending) return;
-    pending = false;
-    Apply(window);
-  }
-
-  // Whether the window has reached what it was given; gives it the
-  // rectangle again when it reports another one.
-  bool Settled(wxTopLevelWindow* window, bool maximised, bool iconised) {
-    if (LeavesMaximised(showCmd)) return maximised;
-    if (IsMinimisedShowCmd(showCmd)) return iconised;
-    if (maximised || iconised) return false;
-    if (FrameRect(window) == normal || corrections >= kMaxCorrections) return true;
-    ++corrections;
-    Place(window);
-    return false;
-  }
-
-  // Follows the window's size and position as it changes.
-  void Follow(wxTopLevelWindow* window) {
-    if (applying) return;
-    if (pending) {
-      // Moved by the program before it is shown (placed beside another
-      // window, say): that is where it goes. Once shown, the sizes reported
-      // until it is on the screen are the toolkit's own.
-      if (!window->IsShown()) normal = FrameRect(window);
+    if (mapped) FrameRect(window);
+    if (move != nullptr && resize != nullptr && window->GetHandle() != nullptr && (mapped || haveSeen)) {
+      move(window->GetHandle(), normal.x, normal.y);
+      resize(window->GetHandle(), std::max(normal.width - extents.x, 1), std::max(normal.height - extents.y, 1));
+      if (!mapped) seen = normal, haveSeen = true;
       return;
     }
-    const bool maximised = window->IsMaximized();
-    const bool iconised = window->IsIconized();
-    if (settling) {
-      if (!Settled(window, maximised, iconised)) return;
-      settling = false;
-    }
-    if (iconised) return;
-    if (maximised) {
+#endif
+    window->SetSize(normal);
+  }
+
+  // The window has reached the screen: the placement it waits for is applied.
+  void Mapped(wxTopLevelWindow* window) {
+    FrameRect(window);
+    if (!pending) return;
+    pending = false;
+    Place(window);
+    // Maximised or minimised once it is on the screen at its restored
+    // rectangle, so that the window manager knows where it goes back to.
+    ApplyShowState(window, showCmd);
+  }
+
+  // Follows the window's size and position as it reports them.
+  void Follow(wxTopLevelWindow* window) {
+    if (pending || !IsMapped(window) || window->IsIconized()) return;
+    if (window->IsMaximized()) {
       wasMaximised = true;
       return;
     }
-    if (wasMaximised) {
-      wasMaximised = false;
-      // The window manager may offer any size here (a window that started
-      // maximised gets its minimum): the placement's rectangle wins.
-      if (haveNormal && FrameRect(window) != normal) {
-        showCmd = WP::SW_SHOWNORMAL;
-        Apply(window);
-        return;
-      }
-    }
-    normal = FrameRect(window);
+    wasMaximised = false;
+    const wxRect now = FrameRect(window);
+    if (haveNormal && now == normal) return;
+    previous = normal;
+    normal = now;
     haveNormal = true;
+  }
+
+  // The window has become maximised: the window manager may have framed it
+  // at its new size before it said so, which is no restored rectangle.
+  void Maximised(wxTopLevelWindow* window) {
+    wasMaximised = true;
+    if (haveNormal && !previous.IsEmpty() && normal == FrameRect(window)) normal = previous;
   }
 };
 
@@ -238,31 +198,33 @@ WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
   wxWeakRef<wxTopLevelWindow> ref(window);
-  auto follow = [weak, ref](wxEvent& event) {
-    event.Skip();
+  const auto with = [weak, ref](auto&& act) {
     auto tracking = weak.lock();
-    if (tracking && ref) tracking->Follow(ref);
+    if (tracking && ref) act(*tracking, ref.get());
+  };
+  const auto follow = [with](wxEvent& event) {
+    event.Skip();
+    with([](Tracking& t, wxTopLevelWindow* w) { t.Follow(w); });
   };
   window->Bind(wxEVT_SIZE, [follow](wxSizeEvent& e) { follow(e); });
   window->Bind(wxEVT_MOVE, [follow](wxMoveEvent& e) { follow(e); });
-  window->Bind(wxEVT_MAXIMIZE, [follow](wxMaximizeEvent& e) { follow(e); });
-  const auto finish = [weak, ref] {
-    auto tracking = weak.lock();
-    if (tracking && ref) tracking->Finish(ref);
-  };
-  if (!HookMapEvent(window, finish)) {
-    window->Bind(wxEVT_SHOW, [finish](wxShowEvent& e) {
+  window->Bind(wxEVT_MAXIMIZE, [with](wxMaximizeEvent& e) {
+    e.Skip();
+    with([](Tracking& t, wxTopLevelWindow* w) { t.Maximised(w); });
+  });
+  const auto mapped = [with] { with([](Tracking& t, wxTopLevelWindow* w) { t.Mapped(w); }); };
+  if (!HookMapEvent(window, mapped)) {
+    window->Bind(wxEVT_SHOW, [mapped](wxShowEvent& e) {
       e.Skip();
-      if (e.IsShown()) finish();
+      if (e.IsShown()) mapped();
     });
   }
 }
 
 void WxPlacementWindow::NoteRestoredRect() {
-  if (!window_ || tracking_->pending || tracking_->settling || window_->IsMaximized() ||
-      window_->IsIconized()) {
-    return;
-  }
+  if (!window_ || tracking_->pending || window_->IsMaximized() || window_->IsIconized()) return;
+  // A hidden window keeps the rectangle it had on the screen, or was given since.
+  if (tracking_->haveNormal && !IsMapped(window_)) return;
   tracking_->normal = tracking_->FrameRect(window_);
   tracking_->haveNormal = true;
 }
@@ -273,11 +235,10 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
   const Tracking& t = *tracking_;
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
   bool maximised = window_->IsMaximized();
-  if (t.pending ||
-      (t.settling && t.showCmd != WP::SW_SHOWNORMAL && !window_->IsIconized() && !window_->IsMaximized())) {
-    // Not there yet: the state the window is on its way to.
+  if (t.pending) {
+    // Not on the screen yet: the state the window is to take there.
     showCmd = t.showCmd;
-    maximised = LeavesMaximised(showCmd);
+    maximised = showCmd == WP::SW_SHOWMAXIMIZED;
   } else if (window_->IsIconized()) {
     showCmd = WP::SW_SHOWMINIMIZED;
     maximised = maximised || t.wasMaximised;
@@ -296,22 +257,28 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
 bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   if (!window_) return false;
   Tracking& t = *tracking_;
-  t.normal = ToWxRect(placement.normalPosition);
+  // Never smaller than the window can be used at, and whole on its screen.
+  const PlacementPoint minimum = MinimumSize();
+  PlacementRect rect = placement.normalPosition;
+  rect.right = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Width(), minimum.x) + rect.left);
+  rect.bottom = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Height(), minimum.y) + rect.top);
+  t.normal = ToWxRect(FitOntoScreens(rect, GetScreens()));
+  t.previous = wxRect();
   t.haveNormal = true;
   t.wasMaximised = false;
-  t.showCmd = LeavesMaximised(placement.showCmd) || IsMinimisedShowCmd(placement.showCmd) ? placement.showCmd
-                                                                                          : WP::SW_SHOWNORMAL;
-  t.settling = false;
-  if (!window_->IsShown()) {
-    // The size now, so the dialog lays itself out for it; the rest once it is shown.
-    t.pending = true;
-    t.Place(window_);
-    return true;
-  }
-  t.pending = false;
+  t.showCmd = placement.showCmd == WP::SW_SHOWMAXIMIZED || IsMinimisedShowCmd(placement.showCmd)
+                  ? placement.showCmd
+                  : WP::SW_SHOWNORMAL;
+  // The state the window was left in (a hidden window keeps it for its next
+  // showing) gives way to the placement's.
   if (window_->IsIconized()) window_->Iconize(false);
   if (window_->IsMaximized()) window_->Maximize(false);
-  t.Apply(window_);
+  t.pending = !IsMapped(window_);
+  // A window on the screen takes the placement now; a hidden one takes its
+  // size now, so that the dialog lays itself out for it, and the rest once
+  // the window manager has framed it.
+  t.Place(window_);
+  if (!t.pending) ApplyShowState(window_, t.showCmd);
   return true;
 }
 

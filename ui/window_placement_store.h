@@ -9,13 +9,17 @@
 // the one the window goes back to. The adapter may outlive its window; it
 // then reports failure.
 //
-// A placement applied before the window is first shown takes its size at
-// once (the dialog lays itself out for it) and its position and show state
-// once the window is on the screen: a window manager places a new window by
-// its own rules and keeps no useful restored size for a window that starts
-// maximised. For the same reason the adapter puts a window that leaves the
-// maximised state back at its restored rectangle itself, whatever size the
-// window manager offers.
+// A placement is applied once: at once to a window on the screen, otherwise
+// when the window reaches the screen (a hidden window takes only its size
+// before, so that the dialog lays itself out for it). It is applied in the
+// window manager's units: the rectangle is the frame's, and the client gets
+// what the frame, as the window manager draws it, leaves of it. A window that
+// is to be maximised or minimised takes its restored rectangle first, so that
+// the window manager knows where it goes back to. From then on the window
+// manager and the user own the window: every position and size it reports is
+// followed, never undone, and leaving the maximised state is the window
+// manager's business. An applied rectangle is never smaller than the window's
+// minimum size and lies whole on its screen.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
