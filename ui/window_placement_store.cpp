@@ -23,13 +23,20 @@ wxRect ToWxRect(const PlacementRect& r) {
   return {r.left, r.top, w, h};
 }
 
-// Maximises or minimises a window as `showCmd` says (nothing for normal).
+// Maximises or minimises a window as `showCmd` says (nothing for normal),
+// once GTK has asked the window manager for the rectangle it was just
+// given: GTK sends a new size only when it next lays the window out, and a
+// window manager that heard of the new state first would keep the old
+// rectangle to go back to.
 void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
-  if (showCmd == WP::SW_SHOWMAXIMIZED) {
-    window->Maximize(true);
-  } else if (IsMinimisedShowCmd(showCmd)) {
-    window->Iconize(true);
-  }
+  if (showCmd != WP::SW_SHOWMAXIMIZED && !IsMinimisedShowCmd(showCmd)) return;
+  window->CallAfter([window, showCmd] {
+    if (showCmd == WP::SW_SHOWMAXIMIZED) {
+      window->Maximize(true);
+    } else {
+      window->Iconize(true);
+    }
+  });
 }
 
 // Whether the window is on the screen (mapped), as GTK has it.
@@ -77,11 +84,47 @@ std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut
 #endif
 }
 
+// Asks the window manager to put the frame of a window on the screen at
+// `frame`'s position and to give the window `client`, as any other program
+// would ask it, at once (GTK sends a size of its own only when it next lays
+// the window out); false when X cannot be reached.
+bool MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wxSize& client) {
+#ifdef __WXGTK__
+  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+  static const auto xid = ui::GtkFunction<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+  static const auto display = ui::GtkFunction<void* (*)(void*)>("gdk_window_get_display");
+  static const auto xdisplay = ui::GtkFunction<void* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  static const auto moveResize =
+      ui::GtkFunction<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>("XMoveResizeWindow");
+  static const auto flush = ui::GtkFunction<int (*)(void*)>("XFlush");
+  void* widget = window->GetHandle();
+  void* gdkWindow = widget != nullptr && getWindow != nullptr ? getWindow(widget) : nullptr;
+  if (gdkWindow == nullptr || xid == nullptr || display == nullptr || xdisplay == nullptr ||
+      moveResize == nullptr || flush == nullptr)
+    return false;
+  void* x = xdisplay(display(gdkWindow));
+  const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
+  moveResize(x, xid(gdkWindow), frame.x, frame.y, static_cast<unsigned>(size.x),
+             static_cast<unsigned>(size.y));
+  flush(x);
+  // GTK may still have a request of its own to send: the same one.
+  static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
+  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+  if (move != nullptr && resize != nullptr) {
+    move(widget, frame.x, frame.y);
+    resize(widget, size.x, size.y);
+  }
+  return true;
+#else
+  (void)window, (void)frame, (void)client;
+  return false;
+#endif
+}
+
 }  // namespace
 
 struct WxPlacementWindow::Tracking {
   wxRect normal;  // the rectangle the window has, or goes back to, when neither maximised nor minimised
-  wxRect previous;  // `normal` before its last change
   bool haveNormal = false;
   // A placement waiting for the window to reach the screen, where it is applied once.
   bool pending = false;
@@ -98,7 +141,9 @@ struct WxPlacementWindow::Tracking {
   // its frame, otherwise the one it had there last (or was given since).
   wxRect FrameRect(wxTopLevelWindow* window) {
     if (IsMapped(window)) {
-      const std::optional<wxRect> onScreen = ScreenFrameOf(window, &extents);
+      // A maximised window may be framed otherwise (without borders, say).
+      const std::optional<wxRect> onScreen =
+          ScreenFrameOf(window, window->IsMaximized() ? nullptr : &extents);
       seen = onScreen ? *onScreen : window->GetRect();
       haveSeen = true;
       return seen;
@@ -111,24 +156,37 @@ struct WxPlacementWindow::Tracking {
   // manager, whose extents are known then; a hidden one takes the size for
   // its layout, in the extents it was last framed with.
   void Place(wxTopLevelWindow* window) {
-#ifdef __WXGTK__
-    static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
-    static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
-    const bool mapped = IsMapped(window);
-    if (mapped) FrameRect(window);
-    if (move != nullptr && resize != nullptr && window->GetHandle() != nullptr && (mapped || haveSeen)) {
-      move(window->GetHandle(), normal.x, normal.y);
-      resize(window->GetHandle(), std::max(normal.width - extents.x, 1), std::max(normal.height - extents.y, 1));
-      if (!mapped) seen = normal, haveSeen = true;
-      return;
+    if (IsMapped(window)) {
+      FrameRect(window);
+      if (MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents)) return;
     }
-#endif
     window->SetSize(normal);
+    if (!IsMapped(window)) seen = normal, haveSeen = true;
   }
+
+  // `normal` grown to the window's minimum size and moved whole onto its screen.
+  void Grow(wxTopLevelWindow* window) {
+    const PlacementPoint minimum = Minimum(window);
+    PlacementRect rect = ToPlacementRect(normal);
+    rect.right = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Width(), minimum.x) + rect.left);
+    rect.bottom = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Height(), minimum.y) + rect.top);
+    normal = ToWxRect(FitOntoScreens(rect, DisplayScreens()));
+  }
+
+  // The smallest size the window can take and still be used. A window with
+  // no minimum of its own has the size its dialog was laid out for, every
+  // control whole in it, framed as the window manager frames it.
+  PlacementPoint Minimum(wxTopLevelWindow* window) const {
+    wxSize min = window->GetMinSize();
+    if (min.x <= 0 && min.y <= 0) min = madeClient + extents;
+    return {std::max(min.x, 0), std::max(min.y, 0)};
+  }
+  wxSize madeClient;
 
   // The window has reached the screen: the placement it waits for is applied.
   void Mapped(wxTopLevelWindow* window) {
     FrameRect(window);
+    if (pending) Grow(window);  // now in the frame's real size
     if (!pending) return;
     pending = false;
     Place(window);
@@ -137,8 +195,11 @@ struct WxPlacementWindow::Tracking {
     ApplyShowState(window, showCmd);
   }
 
-  // Follows the window's size and position as it reports them.
+  // Follows the window's size and position as it reports them, once the
+  // events of a change are all in: a window manager that maximises a window
+  // may frame it at its new size before it says it is maximised.
   void Follow(wxTopLevelWindow* window) {
+    followQueued = false;
     if (pending || !IsMapped(window) || window->IsIconized()) return;
     if (window->IsMaximized()) {
       wasMaximised = true;
@@ -146,18 +207,10 @@ struct WxPlacementWindow::Tracking {
     }
     wasMaximised = false;
     const wxRect now = FrameRect(window);
-    if (haveNormal && now == normal) return;
-    previous = normal;
     normal = now;
     haveNormal = true;
   }
-
-  // The window has become maximised: the window manager may have framed it
-  // at its new size before it said so, which is no restored rectangle.
-  void Maximised(wxTopLevelWindow* window) {
-    wasMaximised = true;
-    if (haveNormal && !previous.IsEmpty() && normal == FrameRect(window)) normal = previous;
-  }
+  bool followQueued = false;
 };
 
 namespace {
@@ -194,6 +247,7 @@ bool HookMapEvent(wxTopLevelWindow*, std::function<void()>) { return false; }
 WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
+  tracking_->madeClient = window->GetClientSize();
   NoteRestoredRect();
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
@@ -204,14 +258,15 @@ WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
   };
   const auto follow = [with](wxEvent& event) {
     event.Skip();
-    with([](Tracking& t, wxTopLevelWindow* w) { t.Follow(w); });
+    with([with](Tracking& t, wxTopLevelWindow* w) {
+      if (t.followQueued) return;
+      t.followQueued = true;
+      w->CallAfter([with] { with([](Tracking& later, wxTopLevelWindow* top) { later.Follow(top); }); });
+    });
   };
   window->Bind(wxEVT_SIZE, [follow](wxSizeEvent& e) { follow(e); });
   window->Bind(wxEVT_MOVE, [follow](wxMoveEvent& e) { follow(e); });
-  window->Bind(wxEVT_MAXIMIZE, [with](wxMaximizeEvent& e) {
-    e.Skip();
-    with([](Tracking& t, wxTopLevelWindow* w) { t.Maximised(w); });
-  });
+  window->Bind(wxEVT_MAXIMIZE, [follow](wxMaximizeEvent& e) { follow(e); });
   const auto mapped = [with] { with([](Tracking& t, wxTopLevelWindow* w) { t.Mapped(w); }); };
   if (!HookMapEvent(window, mapped)) {
     window->Bind(wxEVT_SHOW, [mapped](wxShowEvent& e) {
@@ -257,23 +312,18 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
 bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   if (!window_) return false;
   Tracking& t = *tracking_;
-  // Never smaller than the window can be used at, and whole on its screen.
-  const PlacementPoint minimum = MinimumSize();
-  PlacementRect rect = placement.normalPosition;
-  rect.right = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Width(), minimum.x) + rect.left);
-  rect.bottom = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Height(), minimum.y) + rect.top);
-  t.normal = ToWxRect(FitOntoScreens(rect, GetScreens()));
-  t.previous = wxRect();
+  t.normal = ToWxRect(placement.normalPosition);
+  t.Grow(window_);
   t.haveNormal = true;
   t.wasMaximised = false;
   t.showCmd = placement.showCmd == WP::SW_SHOWMAXIMIZED || IsMinimisedShowCmd(placement.showCmd)
                   ? placement.showCmd
                   : WP::SW_SHOWNORMAL;
-  // The state the window was left in (a hidden window keeps it for its next
-  // showing) gives way to the placement's.
-  if (window_->IsIconized()) window_->Iconize(false);
-  if (window_->IsMaximized()) window_->Maximize(false);
+  // The state the window was left in gives way to the placement's. A hidden
+  // window keeps it for its next showing, whatever wx says of it then.
   t.pending = !IsMapped(window_);
+  if (t.pending || window_->IsIconized()) window_->Iconize(false);
+  if (t.pending || window_->IsMaximized()) window_->Maximize(false);
   // A window on the screen takes the placement now; a hidden one takes its
   // size now, so that the dialog lays itself out for it, and the rest once
   // the window manager has framed it.
@@ -285,12 +335,14 @@ bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
 std::vector<PlacementRect> WxPlacementWindow::GetScreens() { return DisplayScreens(); }
 
 PlacementPoint WxPlacementWindow::MinimumSize() const {
-  if (!window_) return {};
-  const wxSize min = window_->GetMinSize();
-  return {std::max(min.x, 0), std::max(min.y, 0)};
+  return window_ ? tracking_->Minimum(window_) : PlacementPoint{};
 }
 
 wxRect WxPlacementWindow::Frame() { return window_ ? tracking_->FrameRect(window_) : wxRect(); }
+
+wxRect WxPlacementWindow::ScreenFrame(wxTopLevelWindow* window) {
+  return ScreenFrameOf(window).value_or(window->GetRect());
+}
 
 std::vector<PlacementRect> WxPlacementWindow::DisplayScreens() {
   std::vector<PlacementRect> screens;

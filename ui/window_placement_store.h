@@ -19,7 +19,9 @@
 // manager and the user own the window: every position and size it reports is
 // followed, never undone, and leaving the maximised state is the window
 // manager's business. An applied rectangle is never smaller than the window's
-// minimum size and lies whole on its screen.
+// minimum size and lies whole on its screen; a window without a minimum of its
+// own counts the size it had when the adapter was made (the size its dialog
+// is laid out for, with every control whole) as its minimum.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
@@ -49,6 +51,9 @@ class WxPlacementWindow : public IPlacementWindow {
   // screen (or as it was given since), also while the window is hidden.
   wxRect Frame();
 
+  // The frame of a window on the screen as the X server has it (wx's idea
+  // of it while the window is not on the screen).
+  static wxRect ScreenFrame(wxTopLevelWindow* window);
   // The work areas of the display's screens, primary first.
   static std::vector<PlacementRect> DisplayScreens();
   // The work area of the screen holding the largest part of `window`'s

@@ -53,9 +53,6 @@ bool CEditCD::OnInitDialog() {
   SetIcons(art::ProgramIcons());
   GetDlgItem(res::IDC_EDIT_CD_ARTIST)->Enable(model_.ArtistEnabled());
   AddControls(res::kEditCDAnchors);
-  // Smaller than it is made, its controls would be cut off: neither the
-  // user nor a saved placement makes it so.
-  SetMinTrackSize(SIZE{GetSize().x, GetSize().y});
   placementWindow_ = std::make_unique<WxPlacementWindow>(this, true);
   placement_.Load(*placementWindow_, kEditCDPlacementEntry, kPlacementSection);
   return true;

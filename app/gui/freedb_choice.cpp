@@ -108,9 +108,6 @@ bool CFreeDBChoice::OnInitDialog() {
   trackList_->DeleteAllItems();
   AddColumns(trackList_, BaseUnits(), kTrackColumns);
   AddControls(res::kFreeDBChoiceAnchors);
-  // Smaller than it is made, its controls would be cut off: neither the
-  // user nor a saved placement makes it so.
-  SetMinTrackSize(SIZE{GetSize().x, GetSize().y});
   placementWindow_ = std::make_unique<WxPlacementWindow>(this, true);
   placement_.Load(*placementWindow_, kFreeDBChoicePlacementEntry, kPlacementSection);
   return true;

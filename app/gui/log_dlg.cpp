@@ -241,7 +241,7 @@ void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
   LeaveModalGrabs();
   const int display = wxDisplay::GetFromWindow(&modal);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxRect modalRect = modal.GetRect();
+  wxRect modalRect = WxPlacementWindow::ScreenFrame(&modal);
   const wxPoint modalAt = modalRect.GetPosition();
   // The lowest of the modal window's controls, which stay uncovered.
   int controlsBottom = modalRect.y;

@@ -93,9 +93,6 @@ bool CRippingProgressDlg::OnInitDialog() {
   SetBar(res::IDC_RIP_TRACK_BAR, 0);
   SetBar(res::IDC_RIP_OVERALL_BAR, 0);
   AddControls(res::kRippingProgressAnchors);
-  // Smaller than it is made, its controls would be cut off: neither the
-  // user nor a saved placement makes it so.
-  SetMinTrackSize(SIZE{GetSize().x, GetSize().y});
   placementWindow_ = std::make_unique<WxPlacementWindow>(this, true);
   placement_.Load(*placementWindow_, kRippingProgressPlacementEntry, kPlacementSection);
 
