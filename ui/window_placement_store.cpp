@@ -23,11 +23,8 @@ wxRect ToWxRect(const PlacementRect& r) {
   return {r.left, r.top, w, h};
 }
 
-// Maximises or minimises a window as `showCmd` says (nothing for normal),
-// once GTK has asked the window manager for the rectangle it was just
-// given: GTK sends a new size only when it next lays the window out, and a
-// window manager that heard of the new state first would keep the old
-// rectangle to go back to.
+// Maximises or minimises a window as `showCmd` says, once the rectangle it
+// was just given has reached the window manager, which keeps it to go back to.
 void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
   if (showCmd != WP::SW_SHOWMAXIMIZED && !IsMinimisedShowCmd(showCmd)) return;
   window->CallAfter([window, showCmd] {
@@ -41,84 +38,66 @@ void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
 
 // Whether the window is on the screen (mapped), as GTK has it.
 bool IsMapped(wxTopLevelWindow* window) {
-#ifdef __WXGTK__
   static const auto isMapped = ui::GtkFunction<int (*)(void*)>("gtk_widget_get_mapped");
   void* widget = window->GetHandle();
   return window->IsShown() && (isMapped == nullptr || (widget != nullptr && isMapped(widget) != 0));
-#else
-  return window->IsShown();
-#endif
 }
 
-// The window's frame on the screen as the X server has it; nullopt
-// while the window is not on the screen, has no frame or GTK cannot be asked. wx works the
-// frame out from extents the window manager announces, and until it has heard
-// them it reports the client's size as the frame's.
+// The GDK window of a window on the screen; null while it is not there.
+void* GdkWindowOf(wxTopLevelWindow* window) {
+  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+  void* widget = window->GetHandle();
+  return getWindow != nullptr && widget != nullptr && IsMapped(window) ? getWindow(widget) : nullptr;
+}
+
+// The window's frame on the screen as the X server has it; nullopt while the
+// window is not on the screen, has no frame or GTK cannot be asked.
 std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut = nullptr) {
-#ifdef __WXGTK__
   struct Rectangle {
     int x, y, width, height;
   };
-  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
   static const auto frameExtents =
       ui::GtkFunction<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
   static const auto width = ui::GtkFunction<int (*)(void*)>("gdk_window_get_width");
   static const auto height = ui::GtkFunction<int (*)(void*)>("gdk_window_get_height");
-  void* widget = window->GetHandle();
-  if (getWindow == nullptr || frameExtents == nullptr || width == nullptr || height == nullptr ||
-      widget == nullptr || !IsMapped(window) || getWindow(widget) == nullptr) {
+  void* gdkWindow = GdkWindowOf(window);
+  if (frameExtents == nullptr || width == nullptr || height == nullptr || gdkWindow == nullptr)
     return std::nullopt;
-  }
   Rectangle r{};
-  frameExtents(getWindow(widget), &r);
-  const wxSize extents(r.width - width(getWindow(widget)), r.height - height(getWindow(widget)));
+  frameExtents(gdkWindow, &r);
+  const wxSize extents(r.width - width(gdkWindow), r.height - height(gdkWindow));
   // No frame (yet): wx knows as much as the server.
   if (r.width <= 0 || r.height <= 0 || extents.x < 0 || extents.y < 0 || extents == wxSize())
     return std::nullopt;
   if (extentsOut != nullptr) *extentsOut = extents;
   return wxRect(r.x, r.y, r.width, r.height);
-#else
-  (void)window;
-  (void)extentsOut;
-  return std::nullopt;
-#endif
 }
 
 // Asks the window manager to put the frame of a window on the screen at
 // `frame`'s position and to give the window `client`, as any other program
 // would ask it, at once (GTK sends a size of its own only when it next lays
-// the window out); false when X cannot be reached.
-bool MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wxSize& client) {
-#ifdef __WXGTK__
-  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+// the window out).
+void MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wxSize& client) {
   static const auto xid = ui::GtkFunction<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
   static const auto display = ui::GtkFunction<void* (*)(void*)>("gdk_window_get_display");
   static const auto xdisplay = ui::GtkFunction<void* (*)(void*)>("gdk_x11_display_get_xdisplay");
   static const auto moveResize =
       ui::GtkFunction<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>("XMoveResizeWindow");
   static const auto flush = ui::GtkFunction<int (*)(void*)>("XFlush");
-  void* widget = window->GetHandle();
-  void* gdkWindow = widget != nullptr && getWindow != nullptr ? getWindow(widget) : nullptr;
+  static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
+  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+  void* gdkWindow = GdkWindowOf(window);
   if (gdkWindow == nullptr || xid == nullptr || display == nullptr || xdisplay == nullptr ||
-      moveResize == nullptr || flush == nullptr)
-    return false;
+      moveResize == nullptr || flush == nullptr || move == nullptr || resize == nullptr)
+    return;
   void* x = xdisplay(display(gdkWindow));
   const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
   moveResize(x, xid(gdkWindow), frame.x, frame.y, static_cast<unsigned>(size.x),
              static_cast<unsigned>(size.y));
   flush(x);
   // GTK may still have a request of its own to send: the same one.
-  static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
-  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
-  if (move != nullptr && resize != nullptr) {
-    move(widget, frame.x, frame.y);
-    resize(widget, size.x, size.y);
-  }
-  return true;
-#else
-  (void)window, (void)frame, (void)client;
-  return false;
-#endif
+  move(window->GetHandle(), frame.x, frame.y);
+  resize(window->GetHandle(), size.x, size.y);
 }
 
 }  // namespace
@@ -131,9 +110,7 @@ struct WxPlacementWindow::Tracking {
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
   // The window was last seen maximised (a minimised window goes back to that).
   bool wasMaximised = false;
-  // The frame the user last saw. A hidden window has no frame on the
-  // server, and wx then reports the client's size as the frame's.
-  wxRect seen;
+  wxRect seen;  // the frame the user last saw (a hidden window has none on the server)
   bool haveSeen = false;
   wxSize extents;  // the frame's size less the client's, as the window manager last framed it
 
@@ -151,17 +128,17 @@ struct WxPlacementWindow::Tracking {
     return haveSeen ? seen : window->GetRect();
   }
 
-  // Gives the window `normal`: its frame at that place, its client what the
-  // frame leaves of it. A window on the screen is framed by the window
-  // manager, whose extents are known then; a hidden one takes the size for
-  // its layout, in the extents it was last framed with.
+  // Gives the window `normal`: wx's own idea of it first (all a hidden
+  // window takes, for its layout), then, on the screen, the frame at that
+  // place and the client what the real frame leaves of it.
   void Place(wxTopLevelWindow* window) {
-    if (IsMapped(window)) {
-      FrameRect(window);
-      if (MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents)) return;
-    }
     window->SetSize(normal);
-    if (!IsMapped(window)) seen = normal, haveSeen = true;
+    if (!IsMapped(window)) {
+      seen = normal, haveSeen = true;
+    } else {
+      FrameRect(window);
+      MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents);
+    }
   }
 
   // `normal` grown to the window's minimum size and moved whole onto its screen.
@@ -178,18 +155,22 @@ struct WxPlacementWindow::Tracking {
   // control whole in it, framed as the window manager frames it.
   PlacementPoint Minimum(wxTopLevelWindow* window) const {
     wxSize min = window->GetMinSize();
-    if (min.x <= 0 && min.y <= 0) min = madeClient + extents;
+    if (min.x <= 0 && min.y <= 0) min = madeFramed ? made : made + extents;
     return {std::max(min.x, 0), std::max(min.y, 0)};
   }
-  wxSize madeClient;
+  wxSize made;  // the size it was made at, with its frame when `madeFramed`
+  bool madeFramed = false;
 
   // The window has reached the screen: the placement it waits for is applied.
   void Mapped(wxTopLevelWindow* window) {
     FrameRect(window);
-    if (pending) Grow(window);  // now in the frame's real size
     if (!pending) return;
     pending = false;
+    Grow(window);  // now in the frame's real size
     Place(window);
+    // What the window reports until it is maximised or minimised is on the
+    // way there: its restored rectangle is the one it was given.
+    keepNormal = showCmd != WP::SW_SHOWNORMAL;
     // Maximised or minimised once it is on the screen at its restored
     // rectangle, so that the window manager knows where it goes back to.
     ApplyShowState(window, showCmd);
@@ -200,22 +181,21 @@ struct WxPlacementWindow::Tracking {
   // may frame it at its new size before it says it is maximised.
   void Follow(wxTopLevelWindow* window) {
     followQueued = false;
-    if (pending || !IsMapped(window) || window->IsIconized()) return;
-    if (window->IsMaximized()) {
-      wasMaximised = true;
+    if (pending || !IsMapped(window)) return;
+    if (window->IsIconized() || window->IsMaximized()) {
+      wasMaximised = window->IsMaximized() || (wasMaximised && window->IsIconized());
+      keepNormal = false;
       return;
     }
-    wasMaximised = false;
-    const wxRect now = FrameRect(window);
-    normal = now;
+    if (keepNormal) return;
+    normal = FrameRect(window), wasMaximised = false;
     haveNormal = true;
   }
-  bool followQueued = false;
+  bool followQueued = false, keepNormal = false;
 };
 
 namespace {
 
-#ifdef __WXGTK__
 // The window's first appearance on the screen, heard from GTK ("map-event"):
 // wx reports a top-level window shown before the window manager has placed
 // it, and a position set earlier is lost on the way.
@@ -238,16 +218,15 @@ bool HookMapEvent(wxTopLevelWindow* window, MapHook mapped) {
   return connect(widget, "map-event", reinterpret_cast<void*>(&OnMapped), new MapHook(std::move(mapped)),
                  reinterpret_cast<void*>(&DeleteMapHook), kConnectAfter) != 0;
 }
-#else
-bool HookMapEvent(wxTopLevelWindow*, std::function<void()>) { return false; }
-#endif
 
 }  // namespace
 
 WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
-  tracking_->madeClient = window->GetClientSize();
+  // A window shown already was made at its size, frame and all.
+  tracking_->made = window->IsShown() ? window->GetSize() : window->GetClientSize();
+  tracking_->madeFramed = window->IsShown();
   NoteRestoredRect();
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
@@ -337,8 +316,6 @@ std::vector<PlacementRect> WxPlacementWindow::GetScreens() { return DisplayScree
 PlacementPoint WxPlacementWindow::MinimumSize() const {
   return window_ ? tracking_->Minimum(window_) : PlacementPoint{};
 }
-
-wxRect WxPlacementWindow::Frame() { return window_ ? tracking_->FrameRect(window_) : wxRect(); }
 
 wxRect WxPlacementWindow::ScreenFrame(wxTopLevelWindow* window) {
   return ScreenFrameOf(window).value_or(window->GetRect());

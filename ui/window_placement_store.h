@@ -9,19 +9,16 @@
 // the one the window goes back to. The adapter may outlive its window; it
 // then reports failure.
 //
-// A placement is applied once: at once to a window on the screen, otherwise
-// when the window reaches the screen (a hidden window takes only its size
-// before, so that the dialog lays itself out for it). It is applied in the
-// window manager's units: the rectangle is the frame's, and the client gets
-// what the frame, as the window manager draws it, leaves of it. A window that
-// is to be maximised or minimised takes its restored rectangle first, so that
-// the window manager knows where it goes back to. From then on the window
-// manager and the user own the window: every position and size it reports is
-// followed, never undone, and leaving the maximised state is the window
-// manager's business. An applied rectangle is never smaller than the window's
-// minimum size and lies whole on its screen; a window without a minimum of its
-// own counts the size it had when the adapter was made (the size its dialog
-// is laid out for, with every control whole) as its minimum.
+// A placement is applied once, when the window is on the screen (a hidden
+// window takes only its size before, for its layout), in the window
+// manager's units: the rectangle is the frame's, the client gets what the
+// real frame leaves. A window to be maximised or minimised takes its restored
+// rectangle first, so that the window manager knows where it goes back to.
+// From then on every position and size the window reports is followed, never
+// undone; un-maximising is the window manager's business. An applied
+// rectangle is no smaller than the window's minimum (without one of its own:
+// the size it was laid out for when the adapter was made) and whole on its
+// screen.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
@@ -46,10 +43,6 @@ class WxPlacementWindow : public IPlacementWindow {
   std::vector<PlacementRect> GetScreens() override;
   bool IsModalWindow() const override { return modal_; }
   PlacementPoint MinimumSize() const override;
-
-  // The rectangle of the window's frame as the user last saw it on the
-  // screen (or as it was given since), also while the window is hidden.
-  wxRect Frame();
 
   // The frame of a window on the screen as the X server has it (wx's idea
   // of it while the window is not on the screen).

@@ -272,7 +272,7 @@ void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
                               placed.GetBottom() + 1};
   if (!placementWindow_ || !placementWindow_->SetWindowPlacement(placement)) SetSize(placed);
   // A size chosen for the moment is not the user's.
-  besideSize_ = RestoredRect().GetSize();
+  besideSize_ = placed.GetSize();
   if (besideSize_ != wanted) {
     usersSize_ = wanted;
   } else {
@@ -338,7 +338,10 @@ void CLogDlg::AppendLastEntry() {
   ScrollToLastRow();
 }
 
-void CLogDlg::OnOkButton() { Hide(); }
+void CLogDlg::OnOkButton() {
+  RestoredRect();  // the rectangle it is left at, read while it is on the screen
+  Hide();
+}
 
 void CLogDlg::OnClear() {
   AppEventLog().Clear();

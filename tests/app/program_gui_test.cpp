@@ -862,50 +862,46 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 Geometry GeometryOf(const std::string& window) {
   std::istringstream info(RunTool({"xwininfo", "-id", window}));
   Geometry g;
-  for (std::string line; std::getline(info, line);) {
-    const auto value = [&] { return std::stoi(line.substr(line.find(':') + 1)); };
-    if (line.find("Absolute upper-left X:") != std::string::npos) g.x = value();
-    if (line.find("Absolute upper-left Y:") != std::string::npos) g.y = value();
-    if (line.find("  Width:") != std::string::npos) g.w = value();
-    if (line.find("  Height:") != std::string::npos) g.h = value();
-  }
+  int* fields[] = {&g.x, &g.y, &g.w, &g.h};
+  const char* names[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "  Width:", "  Height:"};
+  for (std::string line; std::getline(info, line);)
+    for (int i = 0; i < 4; ++i)
+      if (line.find(names[i]) != std::string::npos) *fields[i] = std::stoi(line.substr(line.find(':') + 1));
   return g;
 }
 // The first visible window whose name matches `pattern`, waiting for it up to 20 s.
 std::string FindWindow(const std::string& pattern) {
-  for (int tries = 0; tries < 200; ++tries) {
-    const std::string found = RunTool({"xdotool", "search", "--onlyvisible", "--name", pattern});
-    if (!found.empty()) return found.substr(0, found.find('\n'));
-    std::this_thread::sleep_for(100ms);
-  }
-  return {};
+  std::string found;
+  for (int tries = 0; tries < 200 && found.empty(); ++tries, std::this_thread::sleep_for(100ms))
+    found = RunTool({"xdotool", "search", "--onlyvisible", "--name", pattern});
+  return found.substr(0, found.find('\n'));
 }
-// Waits until the window has kept its geometry for a moment, and returns it.
+// The window's geometry once it has kept it for a moment.
 Geometry SettledGeometry(const std::string& window) {
-  Geometry last = GeometryOf(window);
-  for (int tries = 0; tries < 20; ++tries) {
+  Geometry last, now = GeometryOf(window);
+  for (int tries = 0; tries < 20 && !(now == last); ++tries) {
     std::this_thread::sleep_for(250ms);
-    const Geometry now = GeometryOf(window);
-    if (now == last) return now;
-    last = now;
+    last = std::exchange(now, GeometryOf(window));
   }
-  return last;
+  return now;
 }
-void Click(int x, int y, const std::string& repeat = "1") {
-  RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-           repeat, "--delay", "80", "1"});
+void Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  RunTool(args);
 }
-// A double-click on the middle of the window's title bar.
+void Click(int x, int y, const char* repeat = "1") {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", repeat,
+           "--delay", "80", "1"});
+}
 void DoubleClickTitle(const std::string& window) {
   const Geometry g = GeometryOf(window);
   Click(g.x + g.w / 2, g.y - 10, "2");
 }
-// The window's title bar dragged by (dx, dy).
+// The window's title bar dragged by (dx, dy), in two steps.
 void DragTitle(const std::string& window, int dx, int dy) {
   const Geometry g = GeometryOf(window);
   const int x = g.x + g.w / 2, y = g.y - 10;
-  RunTool({"xdotool",
-           "mousemove",
+  Xdotool({"mousemove",
            "--sync",
            std::to_string(x),
            std::to_string(y),
@@ -927,9 +923,9 @@ void DragTitle(const std::string& window, int dx, int dy) {
            "1"});
 }
 void Keys(const std::string& window, const std::vector<std::string>& keys) {
-  std::vector<std::string> command = {"xdotool", "windowfocus", "--sync", window, "key", "--delay", "100"};
+  std::vector<std::string> command = {"windowfocus", "--sync", window, "key", "--delay", "100"};
   command.insert(command.end(), keys.begin(), keys.end());
-  RunTool(command);
+  Xdotool(command);
 }
 bool WholeOnTheScreen(const Geometry& g) {
   return g.x >= 0 && g.y >= 0 && g.x + g.w <= 1280 && g.y + g.h <= 1024;
@@ -976,19 +972,18 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
     SCOPED_TRACE(testing::Message() << "window " << static_cast<int>(row.window) << ", check "
                                     << static_cast<int>(row.check));
     fs::remove(DataFolder() / "quarno-cd-ripper.profile");
+    // The chooser opens at each start for a lookup of two matches, kept nowhere.
+    const bool lookup = row.window == Kept::kChooser || row.check == Check::kTinyRecords;
     std::unique_ptr<DemoServer> demo;
-    std::string settings =
-        "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nOutputFormat=1\nDesDir=" + (root_ / "out").string() +
-        "/\n[FREEDB]\nLoadAlbumInfo=0\n";
-    if (row.window == Kept::kChooser || row.check == Check::kTinyRecords) {
-      const fs::path folder = root_ / ("demo" + std::to_string(&row - rows));
-      fs::create_directories(folder);
-      demo = std::make_unique<DemoServer>(folder, 1);
+    if (lookup) {
+      fs::create_directories(root_ / ("demo" + std::to_string(&row - rows)));
+      demo = std::make_unique<DemoServer>(root_ / ("demo" + std::to_string(&row - rows)), 1);
       ::setenv("QCR_DRIVES", demo->cue.c_str(), 1);
-      settings = "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nOutputFormat=1\nDesDir=" + (root_ / "out").string() +
-                 "/\n[FREEDB]\nLoadAlbumInfo=1\nAlbumInfoSource=1\nSaveAlbumInfo=0\n";
     }
-    std::ofstream(DataFolder() / "Quarno CD Ripper.ini") << settings;
+    std::ofstream(DataFolder() / "Quarno CD Ripper.ini")
+        << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nOutputFormat=1\nDesDir=" << (root_ / "out").string()
+        << "/\n[FREEDB]\n"
+        << (lookup ? "LoadAlbumInfo=1\nAlbumInfoSource=1\nSaveAlbumInfo=0\n" : "LoadAlbumInfo=0\n");
     std::unique_ptr<Program> program;  // one a start
     std::string main;
     const auto start = [&] {
@@ -1002,11 +997,10 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
     bool bySignal = false;
     const auto exit = [&] {
       bySignal = !bySignal;
-      if (bySignal) {
-        program->Signal(SIGTERM);
-      } else {
+      if (bySignal) program->Signal(SIGTERM);
+      // The menu's keys are typed again while the window has not taken them.
+      for (int tries = 0; tries < 5 && !bySignal && !program->Wait(3s); ++tries)
         Keys(main, {"alt+f", "Down", "Down", "Return"});
-      }
       return EndsWithCodeZero(*program);
     };
     const auto open = [&](Kept window) {
