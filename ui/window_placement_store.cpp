@@ -23,94 +23,104 @@ wxRect ToWxRect(const PlacementRect& r) {
   return {r.left, r.top, w, h};
 }
 
-bool LeavesMaximised(std::uint32_t showCmd) { return showCmd == WP::SW_SHOWMAXIMIZED; }
-
-// Maximises or minimises a window as `showCmd` says (nothing for normal).
+// Maximises or minimises a window as `showCmd` says, once the rectangle it
+// was just given has reached the window manager, which keeps it to go back to.
 void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
-  if (LeavesMaximised(showCmd)) {
-    window->Maximize(true);
-  } else if (IsMinimisedShowCmd(showCmd)) {
-    window->Iconize(true);
-  }
+  if (showCmd != WP::SW_SHOWMAXIMIZED && !IsMinimisedShowCmd(showCmd)) return;
+  window->CallAfter([window, showCmd] {
+    if (showCmd == WP::SW_SHOWMAXIMIZED) {
+      window->Maximize(true);
+    } else {
+      window->Iconize(true);
+    }
+  });
 }
 
 // Whether the window is on the screen (mapped), as GTK has it.
 bool IsMapped(wxTopLevelWindow* window) {
-#ifdef __WXGTK__
   static const auto isMapped = ui::GtkFunction<int (*)(void*)>("gtk_widget_get_mapped");
   void* widget = window->GetHandle();
   return window->IsShown() && (isMapped == nullptr || (widget != nullptr && isMapped(widget) != 0));
-#else
-  return window->IsShown();
-#endif
 }
 
-// The window's frame on the screen as the X server has it; nullopt
-// while the window is not on the screen, has no frame or GTK cannot be asked. wx works the
-// frame out from extents the window manager announces, and until it has heard
-// them it reports the client's size as the frame's.
+// The GDK window of a window on the screen; null while it is not there.
+void* GdkWindowOf(wxTopLevelWindow* window) {
+  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+  void* widget = window->GetHandle();
+  return getWindow != nullptr && widget != nullptr && IsMapped(window) ? getWindow(widget) : nullptr;
+}
+
+// The window's frame on the screen as the X server has it; nullopt while the
+// window is not on the screen, has no frame or GTK cannot be asked.
 std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut = nullptr) {
-#ifdef __WXGTK__
   struct Rectangle {
     int x, y, width, height;
   };
-  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
   static const auto frameExtents =
       ui::GtkFunction<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
   static const auto width = ui::GtkFunction<int (*)(void*)>("gdk_window_get_width");
   static const auto height = ui::GtkFunction<int (*)(void*)>("gdk_window_get_height");
-  void* widget = window->GetHandle();
-  if (getWindow == nullptr || frameExtents == nullptr || width == nullptr || height == nullptr ||
-      widget == nullptr || !IsMapped(window) || getWindow(widget) == nullptr) {
+  void* gdkWindow = GdkWindowOf(window);
+  if (frameExtents == nullptr || width == nullptr || height == nullptr || gdkWindow == nullptr)
     return std::nullopt;
-  }
   Rectangle r{};
-  frameExtents(getWindow(widget), &r);
-  const wxSize extents(r.width - width(getWindow(widget)), r.height - height(getWindow(widget)));
+  frameExtents(gdkWindow, &r);
+  const wxSize extents(r.width - width(gdkWindow), r.height - height(gdkWindow));
   // No frame (yet): wx knows as much as the server.
   if (r.width <= 0 || r.height <= 0 || extents.x < 0 || extents.y < 0 || extents == wxSize())
     return std::nullopt;
   if (extentsOut != nullptr) *extentsOut = extents;
   return wxRect(r.x, r.y, r.width, r.height);
-#else
-  (void)window;
-  (void)extentsOut;
-  return std::nullopt;
-#endif
+}
+
+// Asks the window manager to put the frame of a window on the screen at
+// `frame`'s position and to give the window `client`, as any other program
+// would ask it, at once (GTK sends a size of its own only when it next lays
+// the window out).
+void MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wxSize& client) {
+  static const auto xid = ui::GtkFunction<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
+  static const auto display = ui::GtkFunction<void* (*)(void*)>("gdk_window_get_display");
+  static const auto xdisplay = ui::GtkFunction<void* (*)(void*)>("gdk_x11_display_get_xdisplay");
+  static const auto moveResize =
+      ui::GtkFunction<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>("XMoveResizeWindow");
+  static const auto flush = ui::GtkFunction<int (*)(void*)>("XFlush");
+  static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
+  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+  void* gdkWindow = GdkWindowOf(window);
+  if (gdkWindow == nullptr || xid == nullptr || display == nullptr || xdisplay == nullptr ||
+      moveResize == nullptr || flush == nullptr || move == nullptr || resize == nullptr)
+    return;
+  void* x = xdisplay(display(gdkWindow));
+  const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
+  moveResize(x, xid(gdkWindow), frame.x, frame.y, static_cast<unsigned>(size.x),
+             static_cast<unsigned>(size.y));
+  flush(x);
+  // GTK may still have a request of its own to send: the same one.
+  move(window->GetHandle(), frame.x, frame.y);
+  resize(window->GetHandle(), size.x, size.y);
 }
 
 }  // namespace
 
 struct WxPlacementWindow::Tracking {
-  // How often a window that reports another rectangle than the one it was
-  // given is given it again before the window manager's word is taken.
-  static constexpr int kMaxCorrections = 3;
-
   wxRect normal;  // the rectangle the window has, or goes back to, when neither maximised nor minimised
   bool haveNormal = false;
-  // A placement set before the window was shown, finished once it is on the screen.
+  // A placement waiting for the window to reach the screen, where it is applied once.
   bool pending = false;
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
-  // The window is on its way to the state and rectangle a placement gave it:
-  // what it reports meanwhile is the toolkit's or the window manager's
-  // doing, not the user's.
-  bool settling = false;
-  int corrections = 0;
-  // Inside our own SetSize: the size event it sends tells nothing new.
-  bool applying = false;
-  // The window was last seen maximised (it goes back to `normal` when it leaves that state).
+  // The window was last seen maximised (a minimised window goes back to that).
   bool wasMaximised = false;
-  // The frame the user last saw. A hidden window has no frame on the
-  // server, and wx then reports the client's size as the frame's.
-  wxRect seen;
+  wxRect seen;  // the frame the user last saw (a hidden window has none on the server)
   bool haveSeen = false;
-  wxSize extents;  // the frame's size less the client's, as last seen on the screen
+  wxSize extents;  // the frame's size less the client's, as the window manager last framed it
 
   // The rectangle the user sees the window take: while it is on the screen
   // its frame, otherwise the one it had there last (or was given since).
   wxRect FrameRect(wxTopLevelWindow* window) {
     if (IsMapped(window)) {
-      const std::optional<wxRect> onScreen = ScreenFrameOf(window, &extents);
+      // A maximised window may be framed otherwise (without borders, say).
+      const std::optional<wxRect> onScreen =
+          ScreenFrameOf(window, window->IsMaximized() ? nullptr : &extents);
       seen = onScreen ? *onScreen : window->GetRect();
       haveSeen = true;
       return seen;
@@ -118,91 +128,74 @@ struct WxPlacementWindow::Tracking {
     return haveSeen ? seen : window->GetRect();
   }
 
-  // Gives the window `normal` and waits for it to arrive (a window on the
-  // screen takes a new size only when the window manager has agreed).
+  // Gives the window `normal`: wx's own idea of it first (all a hidden
+  // window takes, for its layout), then, on the screen, the frame at that
+  // place and the client what the real frame leaves of it.
   void Place(wxTopLevelWindow* window) {
-    const bool mapped = IsMapped(window);
-    wxRect rect = normal;
-    // A window back from the screen has lost its frame, and wx, which then
-    // knows of none, would give the whole rectangle to the client: the
-    // client gets what the frame leaves of it.
-    if (!mapped && haveSeen && window->GetSize() == window->GetClientSize())
-      rect.SetSize(rect.GetSize() - extents);
-    applying = true;
-    window->SetSize(rect);
-    applying = false;
-    if (!mapped) seen = normal, haveSeen = true;
+    window->SetSize(normal);
+    if (!IsMapped(window)) {
+      seen = normal, haveSeen = true;
+    } else {
+      FrameRect(window);
+      MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents);
+    }
   }
 
-  // Places the window and enters the state `showCmd` says.
-  void Apply(wxTopLevelWindow* window) {
-    // A window that already has its rectangle and state hears of no change,
-    // so nothing would end the settling: the next move is the user's.
-    const bool there = FrameRect(window) == normal && !window->IsMaximized() && !window->IsIconized();
-    Place(window);
-    ApplyShowState(window, showCmd);
-    settling = !there || LeavesMaximised(showCmd) || IsMinimisedShowCmd(showCmd);
-    corrections = 0;
+  // `normal` grown to the window's minimum size and moved whole onto its screen.
+  void Grow(wxTopLevelWindow* window) {
+    const PlacementPoint minimum = Minimum(window);
+    PlacementRect rect = ToPlacementRect(normal);
+    rect.right = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Width(), minimum.x) + rect.left);
+    rect.bottom = static_cast<std::int32_t>(std::max<std::int64_t>(rect.Height(), minimum.y) + rect.top);
+    normal = ToWxRect(FitOntoScreens(rect, DisplayScreens()));
   }
 
-  // Puts a window placed before it was shown where the placement says.
-  void Finish(wxTopLevelWindow* window) {
+  // The smallest size the window can take and still be used. A window with
+  // no minimum of its own has the size its dialog was laid out for, every
+  // control whole in it, framed as the window manager frames it.
+  PlacementPoint Minimum(wxTopLevelWindow* window) const {
+    wxSize min = window->GetMinSize();
+    if (min.x <= 0 && min.y <= 0) min = madeFramed ? made : made + extents;
+    return {std::max(min.x, 0), std::max(min.y, 0)};
+  }
+  wxSize made;  // the size it was made at, with its frame when `madeFramed`
+  bool madeFramed = false;
+
+  // The window has reached the screen: the placement it waits for is applied.
+  void Mapped(wxTopLevelWindow* window) {
+    FrameRect(window);
     if (!pending) return;
     pending = false;
-    Apply(window);
-  }
-
-  // Whether the window has reached what it was given; gives it the
-  // rectangle again when it reports another one.
-  bool Settled(wxTopLevelWindow* window, bool maximised, bool iconised) {
-    if (LeavesMaximised(showCmd)) return maximised;
-    if (IsMinimisedShowCmd(showCmd)) return iconised;
-    if (maximised || iconised) return false;
-    if (FrameRect(window) == normal || corrections >= kMaxCorrections) return true;
-    ++corrections;
+    Grow(window);  // now in the frame's real size
     Place(window);
-    return false;
+    // What the window reports until it is maximised or minimised is on the
+    // way there: its restored rectangle is the one it was given.
+    keepNormal = showCmd != WP::SW_SHOWNORMAL;
+    // Maximised or minimised once it is on the screen at its restored
+    // rectangle, so that the window manager knows where it goes back to.
+    ApplyShowState(window, showCmd);
   }
 
-  // Follows the window's size and position as it changes.
+  // Follows the window's size and position as it reports them, once the
+  // events of a change are all in: a window manager that maximises a window
+  // may frame it at its new size before it says it is maximised.
   void Follow(wxTopLevelWindow* window) {
-    if (applying) return;
-    if (pending) {
-      // Moved by the program before it is shown (placed beside another
-      // window, say): that is where it goes. Once shown, the sizes reported
-      // until it is on the screen are the toolkit's own.
-      if (!window->IsShown()) normal = FrameRect(window);
+    followQueued = false;
+    if (pending || !IsMapped(window)) return;
+    if (window->IsIconized() || window->IsMaximized()) {
+      wasMaximised = window->IsMaximized() || (wasMaximised && window->IsIconized());
+      keepNormal = false;
       return;
     }
-    const bool maximised = window->IsMaximized();
-    const bool iconised = window->IsIconized();
-    if (settling) {
-      if (!Settled(window, maximised, iconised)) return;
-      settling = false;
-    }
-    if (iconised) return;
-    if (maximised) {
-      wasMaximised = true;
-      return;
-    }
-    if (wasMaximised) {
-      wasMaximised = false;
-      // The window manager may offer any size here (a window that started
-      // maximised gets its minimum): the placement's rectangle wins.
-      if (haveNormal && FrameRect(window) != normal) {
-        showCmd = WP::SW_SHOWNORMAL;
-        Apply(window);
-        return;
-      }
-    }
-    normal = FrameRect(window);
+    if (keepNormal) return;
+    normal = FrameRect(window), wasMaximised = false;
     haveNormal = true;
   }
+  bool followQueued = false, keepNormal = false;
 };
 
 namespace {
 
-#ifdef __WXGTK__
 // The window's first appearance on the screen, heard from GTK ("map-event"):
 // wx reports a top-level window shown before the window manager has placed
 // it, and a position set earlier is lost on the way.
@@ -225,44 +218,47 @@ bool HookMapEvent(wxTopLevelWindow* window, MapHook mapped) {
   return connect(widget, "map-event", reinterpret_cast<void*>(&OnMapped), new MapHook(std::move(mapped)),
                  reinterpret_cast<void*>(&DeleteMapHook), kConnectAfter) != 0;
 }
-#else
-bool HookMapEvent(wxTopLevelWindow*, std::function<void()>) { return false; }
-#endif
 
 }  // namespace
 
 WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
+  // A window shown already was made at its size, frame and all.
+  tracking_->made = window->IsShown() ? window->GetSize() : window->GetClientSize();
+  tracking_->madeFramed = window->IsShown();
   NoteRestoredRect();
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
   wxWeakRef<wxTopLevelWindow> ref(window);
-  auto follow = [weak, ref](wxEvent& event) {
-    event.Skip();
+  const auto with = [weak, ref](auto&& act) {
     auto tracking = weak.lock();
-    if (tracking && ref) tracking->Follow(ref);
+    if (tracking && ref) act(*tracking, ref.get());
+  };
+  const auto follow = [with](wxEvent& event) {
+    event.Skip();
+    with([with](Tracking& t, wxTopLevelWindow* w) {
+      if (t.followQueued) return;
+      t.followQueued = true;
+      w->CallAfter([with] { with([](Tracking& later, wxTopLevelWindow* top) { later.Follow(top); }); });
+    });
   };
   window->Bind(wxEVT_SIZE, [follow](wxSizeEvent& e) { follow(e); });
   window->Bind(wxEVT_MOVE, [follow](wxMoveEvent& e) { follow(e); });
   window->Bind(wxEVT_MAXIMIZE, [follow](wxMaximizeEvent& e) { follow(e); });
-  const auto finish = [weak, ref] {
-    auto tracking = weak.lock();
-    if (tracking && ref) tracking->Finish(ref);
-  };
-  if (!HookMapEvent(window, finish)) {
-    window->Bind(wxEVT_SHOW, [finish](wxShowEvent& e) {
+  const auto mapped = [with] { with([](Tracking& t, wxTopLevelWindow* w) { t.Mapped(w); }); };
+  if (!HookMapEvent(window, mapped)) {
+    window->Bind(wxEVT_SHOW, [mapped](wxShowEvent& e) {
       e.Skip();
-      if (e.IsShown()) finish();
+      if (e.IsShown()) mapped();
     });
   }
 }
 
 void WxPlacementWindow::NoteRestoredRect() {
-  if (!window_ || tracking_->pending || tracking_->settling || window_->IsMaximized() ||
-      window_->IsIconized()) {
-    return;
-  }
+  if (!window_ || tracking_->pending || window_->IsMaximized() || window_->IsIconized()) return;
+  // A hidden window keeps the rectangle it had on the screen, or was given since.
+  if (tracking_->haveNormal && !IsMapped(window_)) return;
   tracking_->normal = tracking_->FrameRect(window_);
   tracking_->haveNormal = true;
 }
@@ -273,11 +269,10 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
   const Tracking& t = *tracking_;
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
   bool maximised = window_->IsMaximized();
-  if (t.pending ||
-      (t.settling && t.showCmd != WP::SW_SHOWNORMAL && !window_->IsIconized() && !window_->IsMaximized())) {
-    // Not there yet: the state the window is on its way to.
+  if (t.pending) {
+    // Not on the screen yet: the state the window is to take there.
     showCmd = t.showCmd;
-    maximised = LeavesMaximised(showCmd);
+    maximised = showCmd == WP::SW_SHOWMAXIMIZED;
   } else if (window_->IsIconized()) {
     showCmd = WP::SW_SHOWMINIMIZED;
     maximised = maximised || t.wasMaximised;
@@ -297,33 +292,34 @@ bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   if (!window_) return false;
   Tracking& t = *tracking_;
   t.normal = ToWxRect(placement.normalPosition);
+  t.Grow(window_);
   t.haveNormal = true;
   t.wasMaximised = false;
-  t.showCmd = LeavesMaximised(placement.showCmd) || IsMinimisedShowCmd(placement.showCmd) ? placement.showCmd
-                                                                                          : WP::SW_SHOWNORMAL;
-  t.settling = false;
-  if (!window_->IsShown()) {
-    // The size now, so the dialog lays itself out for it; the rest once it is shown.
-    t.pending = true;
-    t.Place(window_);
-    return true;
-  }
-  t.pending = false;
-  if (window_->IsIconized()) window_->Iconize(false);
-  if (window_->IsMaximized()) window_->Maximize(false);
-  t.Apply(window_);
+  t.showCmd = placement.showCmd == WP::SW_SHOWMAXIMIZED || IsMinimisedShowCmd(placement.showCmd)
+                  ? placement.showCmd
+                  : WP::SW_SHOWNORMAL;
+  // The state the window was left in gives way to the placement's. A hidden
+  // window keeps it for its next showing, whatever wx says of it then.
+  t.pending = !IsMapped(window_);
+  if (t.pending || window_->IsIconized()) window_->Iconize(false);
+  if (t.pending || window_->IsMaximized()) window_->Maximize(false);
+  // A window on the screen takes the placement now; a hidden one takes its
+  // size now, so that the dialog lays itself out for it, and the rest once
+  // the window manager has framed it.
+  t.Place(window_);
+  if (!t.pending) ApplyShowState(window_, t.showCmd);
   return true;
 }
 
 std::vector<PlacementRect> WxPlacementWindow::GetScreens() { return DisplayScreens(); }
 
 PlacementPoint WxPlacementWindow::MinimumSize() const {
-  if (!window_) return {};
-  const wxSize min = window_->GetMinSize();
-  return {std::max(min.x, 0), std::max(min.y, 0)};
+  return window_ ? tracking_->Minimum(window_) : PlacementPoint{};
 }
 
-wxRect WxPlacementWindow::Frame() { return window_ ? tracking_->FrameRect(window_) : wxRect(); }
+wxRect WxPlacementWindow::ScreenFrame(wxTopLevelWindow* window) {
+  return ScreenFrameOf(window).value_or(window->GetRect());
+}
 
 std::vector<PlacementRect> WxPlacementWindow::DisplayScreens() {
   std::vector<PlacementRect> screens;

@@ -9,13 +9,16 @@
 // the one the window goes back to. The adapter may outlive its window; it
 // then reports failure.
 //
-// A placement applied before the window is first shown takes its size at
-// once (the dialog lays itself out for it) and its position and show state
-// once the window is on the screen: a window manager places a new window by
-// its own rules and keeps no useful restored size for a window that starts
-// maximised. For the same reason the adapter puts a window that leaves the
-// maximised state back at its restored rectangle itself, whatever size the
-// window manager offers.
+// A placement is applied once, when the window is on the screen (a hidden
+// window takes only its size before, for its layout), in the window
+// manager's units: the rectangle is the frame's, the client gets what the
+// real frame leaves. A window to be maximised or minimised takes its restored
+// rectangle first, so that the window manager knows where it goes back to.
+// From then on every position and size the window reports is followed, never
+// undone; un-maximising is the window manager's business. An applied
+// rectangle is no smaller than the window's minimum (without one of its own:
+// the size it was laid out for when the adapter was made) and whole on its
+// screen.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
@@ -41,10 +44,9 @@ class WxPlacementWindow : public IPlacementWindow {
   bool IsModalWindow() const override { return modal_; }
   PlacementPoint MinimumSize() const override;
 
-  // The rectangle of the window's frame as the user last saw it on the
-  // screen (or as it was given since), also while the window is hidden.
-  wxRect Frame();
-
+  // The frame of a window on the screen as the X server has it (wx's idea
+  // of it while the window is not on the screen).
+  static wxRect ScreenFrame(wxTopLevelWindow* window);
   // The work areas of the display's screens, primary first.
   static std::vector<PlacementRect> DisplayScreens();
   // The work area of the screen holding the largest part of `window`'s

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 #include "app/gui/font_scale.h"
 #include "app/gui/quarno_cd_ripper_dlg.h"
@@ -67,7 +68,8 @@ wxRect BestBeside(const wxRect& modal, const wxRect& area, const wxSize& wanted,
 
 }  // namespace
 
-wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted, const wxSize& minimum) {
+wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted, const wxSize& minimum,
+                         int controlsBottom) {
   wxRect placed = BestBeside(modal, area, wanted, minimum);
   if (!placed.IsEmpty()) return placed;
   // No side has room: the modal window goes up to the top, which leaves the
@@ -77,11 +79,12 @@ wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted
   placed = BestBeside(modal, area, wanted, minimum);
   if (!placed.IsEmpty()) return placed;
   // Not even then (a maximised modal window, a small display): the modal
-  // window stays, and the window keeps its size, whole on the area, at its
-  // bottom, below the controls at the top of the modal window.
+  // window stays, and the window goes whole on the area, at its bottom,
+  // below the modal window's controls, shorter where that is what it takes.
   modal.y = modalY;
-  const wxSize size(std::min(std::max(wanted.x, minimum.x), area.width),
-                    std::min(std::max(wanted.y, minimum.y), area.height));
+  const int below = area.GetBottom() + 1 - (controlsBottom + 1 + kBesideGap);
+  const int height = std::min({std::max(wanted.y, minimum.y), std::max(below, minimum.y), area.height});
+  const wxSize size(std::min(std::max(wanted.x, minimum.x), area.width), height);
   return {wxPoint(std::clamp(modal.x, area.x, area.GetRight() + 1 - size.x), area.GetBottom() + 1 - size.y),
           size};
 }
@@ -218,29 +221,81 @@ void CLogDlg::LeaveModalGrabs() {
 #endif
 }
 
+wxRect CLogDlg::RestoredRect() {
+  WindowPlacement placement;
+  placement.length = kWindowPlacementSize;
+  if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetRect();
+  const PlacementRect& r = placement.normalPosition;
+  return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
+}
+
+wxSize CLogDlg::UsersSize() {
+  const wxSize now = RestoredRect().GetSize();
+  if (usersSize_ && now == besideSize_) return *usersSize_;
+  usersSize_.reset();  // the user has sized it since
+  return now;
+}
+
 void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
   if (!IsWindowCreated()) return;
   LeaveModalGrabs();
   const int display = wxDisplay::GetFromWindow(&modal);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  wxRect modalRect = modal.GetRect();
+  wxRect modalRect = WxPlacementWindow::ScreenFrame(&modal);
   const wxPoint modalAt = modalRect.GetPosition();
-  // The size the user last saw: a window shown just now has no frame on the
-  // screen yet, and wx reports its client's size for it.
-  const wxSize wanted = placementWindow_ ? placementWindow_->Frame().GetSize() : GetSize();
+  // The lowest of the modal window's controls, which stay uncovered.
+  int controlsBottom = modalRect.y;
+  const std::function<void(const wxWindow*)> lowest = [&](const wxWindow* parent) {
+    for (const wxWindow* child : parent->GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      if (child->GetChildren().empty()) {
+        controlsBottom = std::max(controlsBottom, child->GetScreenRect().GetBottom());
+      } else {
+        lowest(child);
+      }
+    }
+  };
+  lowest(&modal);
+  // The size the user gave it, also when it was left maximised or was last
+  // fitted beside a modal window.
+  const wxSize wanted = UsersSize();
   wxSize minimum = GetMinSize();
   if (minimum.x <= 0 || minimum.y <= 0) minimum = UsableMinimum();
-  const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum);
+  const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum, controlsBottom);
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
-  // Through the placement adapter, which follows the window until the window
-  // manager has put it there (and forgets a placement it still had to apply).
+  // Through the placement adapter, which un-maximises it and puts it there
+  // once the window manager frames it.
   WindowPlacement placement;
   placement.length = kWindowPlacementSize;
   placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
   placement.normalPosition = {placed.GetLeft(), placed.GetTop(), placed.GetRight() + 1,
                               placed.GetBottom() + 1};
   if (!placementWindow_ || !placementWindow_->SetWindowPlacement(placement)) SetSize(placed);
+  // A size chosen for the moment is not the user's.
+  besideSize_ = placed.GetSize();
+  if (besideSize_ != wanted) {
+    usersSize_ = wanted;
+  } else {
+    usersSize_.reset();
+  }
   ScrollToLastRowSoon();
+}
+
+void CLogDlg::ShowAtUsersSize() {
+  if (IsWindowCreated() && !IsShown() && usersSize_ && placementWindow_) {
+    const wxSize size = UsersSize();
+    if (size != RestoredRect().GetSize()) {
+      const wxRect at(RestoredRect().GetPosition(), size);
+      WindowPlacement placement;
+      placement.length = kWindowPlacementSize;
+      placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
+      placement.normalPosition = {at.GetLeft(), at.GetTop(), at.GetRight() + 1, at.GetBottom() + 1};
+      placementWindow_->SetWindowPlacement(placement);
+      usersSize_.reset();
+    }
+  }
+  Show();
+  Raise();
 }
 
 void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
@@ -283,7 +338,10 @@ void CLogDlg::AppendLastEntry() {
   ScrollToLastRow();
 }
 
-void CLogDlg::OnOkButton() { Hide(); }
+void CLogDlg::OnOkButton() {
+  RestoredRect();  // the rectangle it is left at, read while it is on the screen
+  Hide();
+}
 
 void CLogDlg::OnClear() {
   AppEventLog().Clear();
@@ -291,6 +349,35 @@ void CLogDlg::OnClear() {
   if (mainDialog_ != nullptr) mainDialog_->SetStatusText(kStatusLastEvent, "Ready");
 }
 
+namespace {
+
+// The log window's placement as it is saved: at the size the user gave it,
+// not at one chosen to fit it beside a modal window.
+class UsersPlacement : public IPlacementWindow {
+ public:
+  UsersPlacement(IPlacementWindow& window, const wxSize& size) : window_(window), size_(size) {}
+  bool GetWindowPlacement(WindowPlacement& placement) override {
+    if (!window_.GetWindowPlacement(placement)) return false;
+    placement.normalPosition.right = placement.normalPosition.left + size_.x;
+    placement.normalPosition.bottom = placement.normalPosition.top + size_.y;
+    return true;
+  }
+  bool SetWindowPlacement(const WindowPlacement& placement) override {
+    return window_.SetWindowPlacement(placement);
+  }
+  std::vector<PlacementRect> GetScreens() override { return window_.GetScreens(); }
+  bool IsModalWindow() const override { return window_.IsModalWindow(); }
+  PlacementPoint MinimumSize() const override { return window_.MinimumSize(); }
+
+ private:
+  IPlacementWindow& window_;
+  wxSize size_;
+};
+
+}  // namespace
+
 void CLogDlg::OnDestroy() {
-  if (placementWindow_) placement_.Save(*placementWindow_, kLogDlgPlacementEntry, kPlacementSection);
+  if (!placementWindow_) return;
+  UsersPlacement users(*placementWindow_, UsersSize());
+  placement_.Save(users, kLogDlgPlacementEntry, kPlacementSection);
 }

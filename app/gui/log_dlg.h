@@ -15,6 +15,7 @@
 #include <wx/toplevel.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/event_log.h"
 #include "ui/resize_dlg.h"
@@ -32,9 +33,11 @@ bool LogLevelColours(int level, wxColour& text, wxColour& background);
 // on the side where the most of it fits, sized down to the room there. When
 // no side has room for the minimum, `modal` moves to the top of the area
 // (it is updated) and the window goes below it; when that leaves no room
-// either (a maximised modal window), `modal` stays and the window keeps its
-// size, whole inside the area, at the area's bottom.
-wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted, const wxSize& minimum);
+// either (a maximised modal window), `modal` stays and the window goes over
+// it at the area's bottom, below `controlsBottom` (the lowest row of the
+// modal window's controls), made shorter for it but never below its minimum.
+wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted, const wxSize& minimum,
+                         int controlsBottom = 0);
 
 // The list of the log window: a virtual list whose rows are the log's
 // entries, read when drawn.
@@ -68,6 +71,10 @@ class CLogDlg : public ui::CResizeDlg {
   // Places the window beside `modal`, then shows it: a hidden window comes
   // back on the screen at its new place at once.
   void ShowBeside(wxTopLevelWindow& modal);
+
+  // Shows the window (from the toolbar or the menu) at the size the user
+  // last gave it, not at one chosen to fit it beside a modal window.
+  void ShowAtUsersSize();
 
   CLogListCtrl* List() const { return list_; }
   void OnOkButton();
@@ -104,6 +111,12 @@ class CLogDlg : public ui::CResizeDlg {
   // takes its own clicks and keys while one runs.
   void LeaveModalGrabs();
 
+  // The window's restored (neither maximised nor minimised) rectangle.
+  wxRect RestoredRect();
+  // The size the user last gave the window: its restored size, unless that
+  // is still the one chosen to fit it beside a modal window.
+  wxSize UsersSize();
+
   static const ui::MapRow<CLogDlg> kMessageMap[];
 
   CQuarnoCDRipperDlg* mainDialog_;
@@ -111,6 +124,10 @@ class CLogDlg : public ui::CResizeDlg {
   WindowPlacementStore placement_;
   std::unique_ptr<WxPlacementWindow> placementWindow_;
   bool scrollQueued_ = false;
+  // Set while the window has a size chosen to fit it beside a modal window
+  // (`besideSize_`): the size the user gave it before.
+  std::optional<wxSize> usersSize_;
+  wxSize besideSize_;
 };
 
 // The program's one log window, made by the main window's View Log command;

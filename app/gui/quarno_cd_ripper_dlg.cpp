@@ -226,8 +226,7 @@ CLogDlg* CQuarnoCDRipperDlg::MakeLogWindow() {
 
 void CQuarnoCDRipperDlg::OnViewLog() {
   if (MakeLogWindow() == nullptr) return;
-  LogWindow->Show();
-  LogWindow->Raise();
+  LogWindow->ShowAtUsersSize();
 }
 
 void CQuarnoCDRipperDlg::OnRefresh() {

@@ -289,10 +289,15 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
             onTitleBar(rip.GetRect(), {"click", "--repeat", "2", "--delay", "80", "1"});
             ASSERT_TRUE(gui_test::PumpUntil([&] { return rip.IsMaximized(); }));
             WaitUntilStill(rip);
+            // Below its buttons, at the width the user gave it, the same at each press.
+            wxSize below;
             for (int press = 0; press < 3; ++press) {
               PressLogBeside(rip, press > 0);
-              EXPECT_EQ(LogWindow->GetSize(), size);
+              if (press == 0) below = LogWindow->GetSize();
+              EXPECT_EQ(LogWindow->GetSize(), below);
             }
+            EXPECT_EQ(below.x, size.x);
+            EXPECT_GT(LogWindow->GetPosition().y, rip.GetDlgItem(IDCANCEL)->GetScreenRect().GetBottom());
             // Dragged elsewhere after the presses: it stays where it is left.
             const wxRect placed = LogWindow->GetRect();
             onTitleBar(placed, {"sleep", "0.1", "mousedown", "1", "sleep", "0.1", "mousemove",
@@ -302,7 +307,7 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
             EXPECT_TRUE(gui_test::PumpUntil([&] { return LogWindow->GetRect() != placed; }));
             WaitUntilStill(*LogWindow);
             dragged = LogWindow->GetRect();
-            EXPECT_EQ(dragged.GetSize(), size);
+            EXPECT_EQ(dragged.GetSize(), below);
           }
           gui_test::Click(rip.GetDlgItem(IDCANCEL));
         },
@@ -311,14 +316,15 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
     EXPECT_TRUE(Logged("Finished copying!"));
     AppEventLog().Clear();
   }
-  // The exit saves it where it was dragged.
+  // The exit saves it where it was dragged, at the size the user gave it
+  // (a size chosen to fit it beside the rip's window is not the user's).
   main.Close();
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
   const std::optional<WindowPlacement> left = DecodePlacement(bytes);
   ASSERT_TRUE(left);
-  EXPECT_EQ(left->normalPosition, (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetRight() + 1,
-                                                 dragged.GetBottom() + 1}));
+  EXPECT_EQ(left->normalPosition,
+            (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetLeft() + 800, dragged.GetTop() + 500}));
 }
 
 // Where the log window goes beside a modal window: the side with the most

@@ -39,6 +39,8 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/rip/rip_test_util.h"
 #include "tests/support/disc_image.h"
+#include "ui/core/profile_store.h"
+#include "ui/core/window_placement.h"
 
 extern char** environ;
 
@@ -913,4 +915,348 @@ TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndResto
   EXPECT_TRUE(EndsWithCodeZero(program));
   const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
   EXPECT_EQ(ini.find("Volume=100"), std::string::npos) << ini;
+}
+
+namespace {
+
+// A window's client rectangle on the screen, as the X server has it.
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Geometry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.x << "," << g.y << " " << g.w << "x" << g.h;
+}
+Geometry GeometryOf(const std::string& window) {
+  std::istringstream info(RunTool({"xwininfo", "-id", window}));
+  Geometry g;
+  int* fields[] = {&g.x, &g.y, &g.w, &g.h};
+  const char* names[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "  Width:", "  Height:"};
+  for (std::string line; std::getline(info, line);)
+    for (int i = 0; i < 4; ++i)
+      if (line.find(names[i]) != std::string::npos) *fields[i] = std::stoi(line.substr(line.find(':') + 1));
+  return g;
+}
+// The first visible window whose name matches `pattern`, waiting for it up to 20 s.
+std::string FindWindow(const std::string& pattern) {
+  std::string found;
+  for (int tries = 0; tries < 200 && found.empty(); ++tries, std::this_thread::sleep_for(100ms))
+    found = RunTool({"xdotool", "search", "--onlyvisible", "--name", pattern});
+  return found.substr(0, found.find('\n'));
+}
+// The window's geometry once it has kept it for a moment.
+Geometry SettledGeometry(const std::string& window) {
+  Geometry last, now = GeometryOf(window);
+  for (int tries = 0; tries < 20 && !(now == last); ++tries) {
+    std::this_thread::sleep_for(250ms);
+    last = std::exchange(now, GeometryOf(window));
+  }
+  return now;
+}
+void Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  RunTool(args);
+}
+void Click(int x, int y, const char* repeat = "1") {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", repeat,
+           "--delay", "80", "1"});
+}
+void DoubleClickTitle(const std::string& window) {
+  const Geometry g = GeometryOf(window);
+  Click(g.x + g.w / 2, g.y - 10, "2");
+}
+// The window's title bar dragged by (dx, dy), in two steps.
+void DragTitle(const std::string& window, int dx, int dy) {
+  const Geometry g = GeometryOf(window);
+  const int x = g.x + g.w / 2, y = g.y - 10;
+  Xdotool({"mousemove",
+           "--sync",
+           std::to_string(x),
+           std::to_string(y),
+           "mousedown",
+           "1",
+           "sleep",
+           "0.1",
+           "mousemove",
+           std::to_string(x + dx / 2),
+           std::to_string(y + dy / 2),
+           "sleep",
+           "0.1",
+           "mousemove",
+           std::to_string(x + dx),
+           std::to_string(y + dy),
+           "sleep",
+           "0.2",
+           "mouseup",
+           "1"});
+}
+void Keys(const std::string& window, const std::vector<std::string>& keys) {
+  std::vector<std::string> command = {"windowfocus", "--sync", window, "key", "--delay", "100"};
+  command.insert(command.end(), keys.begin(), keys.end());
+  Xdotool(command);
+}
+bool WholeOnTheScreen(const Geometry& g) {
+  return g.x >= 0 && g.y >= 0 && g.x + g.w <= 1280 && g.y + g.h <= 1024;
+}
+
+// The five kept windows, and how the user opens and closes each.
+enum class Kept { kMain, kLog, kEditor, kChooser, kRip };
+// What a row does with its window.
+enum class Check {
+  kCycles,           // three maximise/restore cycles, within a start and after a restart
+  kDrags,            // dragged 1 s and 3 s after it opens from its record; the next start opens it there
+  kLogMaximisedOk,   // the log maximised, closed by OK, shown by the rip window's Log, then by the menu
+  kLogBesideMaxRip,  // a tall log beside a maximised rip window
+  kLogAtMinimum,     // the log dragged to its minimum reopens at it
+  kTinyRecords,      // the rip window, chooser and editor (after the log) from tiny records
+};
+struct KeptRow {
+  Kept window;
+  Check check;
+};
+
+}  // namespace
+
+// The kept windows under openbox, with real double-clicks on their title
+// bars, drags, keys and both exits, measured on the X server: they stay
+// where the user puts them, and the program puts them only where the user
+// can use them.
+TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
+  const gui_test::RunningWindowManager openbox;  // ended with the test
+  ASSERT_TRUE(openbox.Running()) << "openbox did not start";
+  const KeptRow rows[] = {
+      {Kept::kMain, Check::kCycles},        {Kept::kLog, Check::kCycles},
+      {Kept::kEditor, Check::kCycles},      {Kept::kChooser, Check::kCycles},
+      {Kept::kRip, Check::kCycles},         {Kept::kMain, Check::kDrags},
+      {Kept::kLog, Check::kDrags},          {Kept::kEditor, Check::kDrags},
+      {Kept::kChooser, Check::kDrags},      {Kept::kRip, Check::kDrags},
+      {Kept::kLog, Check::kLogMaximisedOk}, {Kept::kLog, Check::kLogBesideMaxRip},
+      {Kept::kLog, Check::kLogAtMinimum},   {Kept::kRip, Check::kTinyRecords},
+  };
+  const char* const names[] = {"^Quarno CD Ripper Free", "^Log$", "^Edit CD Info$",
+                               "^Please select a CDDB listing$", "^(Ripping Progress|Finished Copying)$"};
+  int starts = 0;
+  for (const KeptRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "window " << static_cast<int>(row.window) << ", check "
+                                    << static_cast<int>(row.check));
+    fs::remove(DataFolder() / "quarno-cd-ripper.profile");
+    // The chooser opens at each start for a lookup of two matches, kept nowhere.
+    const bool lookup = row.window == Kept::kChooser || row.check == Check::kTinyRecords;
+    std::unique_ptr<DemoServer> demo;
+    if (lookup) {
+      fs::create_directories(root_ / ("demo" + std::to_string(&row - rows)));
+      demo = std::make_unique<DemoServer>(root_ / ("demo" + std::to_string(&row - rows)), 1);
+      ::setenv("QCR_DRIVES", demo->cue.c_str(), 1);
+    }
+    std::ofstream(DataFolder() / "Quarno CD Ripper.ini")
+        << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nOutputFormat=1\nDesDir=" << (root_ / "out").string()
+        << "/\n[FREEDB]\n"
+        << (lookup ? "LoadAlbumInfo=1\nAlbumInfoSource=1\nSaveAlbumInfo=0\n" : "LoadAlbumInfo=0\n");
+    std::unique_ptr<Program> program;  // one a start
+    std::string main;
+    const auto start = [&] {
+      program = std::make_unique<Program>();
+      if (!StartProgram(*program) || !WaitForLog("Initialization finished.", static_cast<size_t>(++starts)))
+        return false;
+      main = FindWindow(names[0]);
+      return !main.empty();
+    };
+    // File, Exit (the chooser, a modal window, must be closed first) or the session's end.
+    bool bySignal = false;
+    const auto exit = [&] {
+      bySignal = !bySignal;
+      if (bySignal) program->Signal(SIGTERM);
+      // The menu's keys are typed again while the window has not taken them.
+      for (int tries = 0; tries < 5 && !bySignal && !program->Wait(3s); ++tries)
+        Keys(main, {"alt+f", "Down", "Down", "Return"});
+      return EndsWithCodeZero(*program);
+    };
+    const auto open = [&](Kept window) {
+      if (window == Kept::kLog) Keys(main, {"alt+f", "Down", "Return"});
+      if (window == Kept::kEditor) Keys(main, {"ctrl+e"});
+      if (window == Kept::kRip) Keys(main, {"ctrl+F3"});
+      if (window == Kept::kChooser) Keys(FindWindow("^Quarno CD Ripper$"), {"Return"});  // the box before it
+      return FindWindow(names[static_cast<int>(window)]);
+    };
+    const auto close = [&](Kept window, const std::string& id) {
+      if (window == Kept::kMain) return;
+      if (window == Kept::kRip) FindWindow("^Finished Copying$");
+      if (window == Kept::kLog) {
+        const Geometry g = GeometryOf(id);
+        Click(g.x + g.w * 5 / 12, g.y + g.h - 32);  // OK
+      } else {
+        Keys(id, {"Escape"});
+      }
+      for (int tries = 0; tries < 50 && !RunTool({"xdotool", "search", "--onlyvisible", "--name",
+                                                  names[static_cast<int>(window)]})
+                                             .empty();
+           ++tries)
+        std::this_thread::sleep_for(100ms);
+    };
+    const auto cycles = [&](const std::string& id, const Geometry& expected) {
+      for (int cycle = 0; cycle < 3; ++cycle) {
+        DoubleClickTitle(id);
+        const Geometry maximised = SettledGeometry(id);
+        EXPECT_EQ(maximised.w, 1280) << maximised;
+        DoubleClickTitle(id);
+        EXPECT_EQ(SettledGeometry(id), expected) << "cycle " << cycle;
+      }
+    };
+
+    ASSERT_TRUE(start()) << ReadFile(root_ / "output.txt");
+    if (row.check == Check::kTinyRecords) {
+      // Each opened without a record, at the size it is made, then from a
+      // record far smaller than that, the editor after the log.
+      const Kept order[] = {Kept::kChooser, Kept::kLog, Kept::kEditor, Kept::kRip};
+      Geometry made[5];
+      for (int run = 0; run < 2; ++run) {
+        if (run > 0) {
+          ProfileStore profile;
+          profile.SetPath((DataFolder() / "quarno-cd-ripper.profile").string());
+          WindowPlacement tiny;
+          tiny.length = kWindowPlacementSize;
+          tiny.showCmd = WindowPlacement::SW_SHOWNORMAL;
+          tiny.normalPosition = {200, 200, 300, 300};
+          for (const char* entry : {kRippingProgressPlacementEntry, kFreeDBChoicePlacementEntry,
+                                    kEditCDPlacementEntry, kLogDlgPlacementEntry})
+            ASSERT_TRUE(profile.WriteProfileBinary(kPlacementSection, entry, EncodePlacement(tiny)));
+          ASSERT_TRUE(start());
+        }
+        for (const Kept window : order) {
+          SCOPED_TRACE(testing::Message() << "run " << run << ", window " << static_cast<int>(window));
+          const std::string id = open(window);
+          ASSERT_FALSE(id.empty()) << "the window did not open";
+          const Geometry g = SettledGeometry(id);
+          if (run == 0) made[static_cast<int>(window)] = g;
+          if (run > 0 && window != Kept::kLog) {
+            EXPECT_GE(g.w, made[static_cast<int>(window)].w) << g;
+            EXPECT_GE(g.h, made[static_cast<int>(window)].h) << g;
+          }
+          EXPECT_TRUE(WholeOnTheScreen(g)) << g;
+          close(window, id);
+        }
+        EXPECT_TRUE(exit());
+      }
+      continue;
+    }
+    std::string id = open(row.window);
+    ASSERT_FALSE(id.empty()) << "the window did not open" << ReadLog(LogFile());
+    Geometry at = SettledGeometry(id);
+    // The Log button of the rip window, made at `made` and now at `now`: its
+    // buttons keep their distance from the top and their share of the width.
+    const auto pressLog = [](const Geometry& made, const Geometry& now) {
+      Click(now.x + now.w * 129 / 368, now.y + made.h * 133 / 146);
+    };
+    // Whether two windows' frames (a title bar of 20 pixels, borders of 1 and 5) are apart.
+    const auto apart = [](const Geometry& a, const Geometry& b) {
+      return a.x - 1 >= b.x + b.w + 1 || b.x - 1 >= a.x + a.w + 1 || a.y - 20 >= b.y + b.h + 5 ||
+             b.y - 20 >= a.y + a.h + 5;
+    };
+    switch (row.check) {
+      case Check::kCycles:
+        for (int run = 0; run < 2; ++run) {
+          SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+          if (run > 0) {
+            ASSERT_TRUE(start());
+            ASSERT_FALSE((id = open(row.window)).empty());
+            EXPECT_EQ(SettledGeometry(id), at);
+          }
+          cycles(id, at);
+          close(row.window, id);
+          EXPECT_TRUE(exit());
+        }
+        break;
+      case Check::kDrags:
+        for (const auto delay : {1000ms, 3000ms}) {
+          SCOPED_TRACE(testing::Message() << "drag after " << delay.count() << " ms");
+          close(row.window, id);
+          EXPECT_TRUE(exit());
+          ASSERT_TRUE(start());
+          const auto opened = std::chrono::steady_clock::now();
+          ASSERT_FALSE((id = open(row.window)).empty());
+          std::this_thread::sleep_until(opened + delay);
+          const int dx = at.w + 2 < 1280 ? -40 : 0;  // a window as wide as the screen stays on it
+          DragTitle(id, dx, -30);
+          const Geometry moved = SettledGeometry(id);
+          EXPECT_EQ(moved, (Geometry{at.x + dx, at.y - 30, at.w, at.h}));
+          close(row.window, id);
+          EXPECT_TRUE(exit());
+          ASSERT_TRUE(start());
+          ASSERT_FALSE((id = open(row.window)).empty());
+          EXPECT_EQ(SettledGeometry(id), moved);
+          at = moved;
+        }
+        close(row.window, id);
+        EXPECT_TRUE(exit());
+        break;
+      case Check::kLogMaximisedOk: {
+        RunTool({"xdotool", "windowsize", "--sync", id, "830", "452"});
+        const Geometry users = SettledGeometry(id);
+        DoubleClickTitle(id);
+        SettledGeometry(id);
+        close(Kept::kLog, id);
+        const std::string rip = open(Kept::kRip);
+        ASSERT_FALSE(FindWindow("^Finished Copying$").empty()) << "the rip did not finish";
+        const Geometry r = SettledGeometry(rip);
+        pressLog(r, r);
+        ASSERT_FALSE((id = FindWindow("^Log$")).empty());
+        const Geometry beside = SettledGeometry(id);
+        // Un-maximised, as wide as the user left it, and as tall where there
+        // is room; clear of the rip window's frame, and whole on the screen.
+        EXPECT_EQ(beside.w, users.w) << beside;
+        EXPECT_LE(beside.h, users.h) << beside;
+        EXPECT_TRUE(apart(beside, r)) << beside << " over " << r;
+        EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kRip, rip);
+        close(Kept::kLog, id);
+        // After the rip, from the menu: the user's size, also after a restart.
+        for (int run = 0; run < 2; ++run) {
+          ASSERT_FALSE((id = open(Kept::kLog)).empty());
+          const Geometry shown = SettledGeometry(id);
+          EXPECT_EQ(shown.w, users.w) << "run " << run << ": " << shown;
+          EXPECT_EQ(shown.h, users.h) << "run " << run << ": " << shown;
+          close(Kept::kLog, id);
+          EXPECT_TRUE(exit());
+          if (run == 0) {
+            ASSERT_TRUE(start());
+          }
+        }
+        break;
+      }
+      case Check::kLogBesideMaxRip: {
+        RunTool({"xdotool", "windowsize", "--sync", id, "800", "760"});
+        SettledGeometry(id);
+        close(Kept::kLog, id);
+        const std::string rip = open(Kept::kRip);
+        ASSERT_FALSE(FindWindow("^Finished Copying$").empty()) << "the rip did not finish";
+        const Geometry made = SettledGeometry(rip);
+        DoubleClickTitle(rip);
+        const Geometry r = SettledGeometry(rip);
+        pressLog(made, r);
+        ASSERT_FALSE((id = FindWindow("^Log$")).empty());
+        const Geometry beside = SettledGeometry(id);
+        // Below the rip window's buttons (at the bottom of their row), whole on the screen.
+        EXPECT_GE(beside.y - 20, r.y + made.h * 140 / 146) << beside;
+        EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kRip, rip);
+        close(Kept::kLog, id);
+        EXPECT_TRUE(exit());
+        break;
+      }
+      case Check::kLogAtMinimum: {
+        RunTool({"xdotool", "windowsize", "--sync", id, "10", "10"});
+        const Geometry minimum = SettledGeometry(id);
+        close(Kept::kLog, id);
+        EXPECT_TRUE(exit());
+        ASSERT_TRUE(start());
+        ASSERT_FALSE((id = open(Kept::kLog)).empty());
+        EXPECT_EQ(SettledGeometry(id), minimum);
+        close(Kept::kLog, id);
+        EXPECT_TRUE(exit());
+        break;
+      }
+      case Check::kTinyRecords:
+        break;
+    }
+  }
 }

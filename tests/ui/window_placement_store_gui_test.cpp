@@ -79,7 +79,9 @@ TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
   {
     wxFrame* frame = NewFrame();
     frame->SetSize(wxRect(150, 100, 400, 300));
-    ASSERT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, saved); }));
+    // Saved as the user sees it: once the X server has it there.
+    ASSERT_TRUE(gui_test::PumpUntil(
+        [&] { return RectIs(frame, saved) && WxPlacementWindow::ScreenFrame(frame) == frame->GetRect(); }));
     WxPlacementWindow window(frame, false);
     WindowPlacementStore store(profile_);
     store.Load(window, kLogDlgPlacementEntry);

@@ -206,6 +206,12 @@ TEST_F(WindowPlacementTest, SavedStatesComeBackUnderTheShowOverride) {
       {1, WP::SW_SHOWMINIMIZED, 0, true, WP::SW_SHOWNORMAL},
       {1, WP::SW_SHOWMINNOACTIVE, 0, true, WP::SW_SHOWNORMAL},
       {1, WP::SW_SHOWMAXIMIZED, 0, true, WP::SW_SHOWMAXIMIZED},
+      // The other minimising commands come back as a minimised window would.
+      {0, WP::SW_MINIMIZE, 0, false, WP::SW_SHOWNORMAL},
+      {0, WP::SW_SHOWMINNOACTIVE, WP::WPF_RESTORETOMAXIMIZED, false, WP::SW_SHOWMAXIMIZED},
+      {0, WP::SW_FORCEMINIMIZE, 0, false, WP::SW_SHOWNORMAL},
+      {9, WP::SW_SHOWMINNOACTIVE, 0, false, WP::SW_SHOWNORMAL},
+      {4, WP::SW_FORCEMINIMIZE, 0, false, WP::SW_SHOWMINIMIZED},
   };
   const PlacementRect rect{100, 120, 900, 720};
   for (const Case& c : cases) {
@@ -223,14 +229,29 @@ TEST_F(WindowPlacementTest, SavedStatesComeBackUnderTheShowOverride) {
   const WindowPlacement large = Reopen();
   EXPECT_EQ(large.normalPosition, kScreen);
   EXPECT_EQ(large.showCmd, WP::SW_SHOWMAXIMIZED);
-  // One smaller than the window can be, at the screen's lower edge: at the
-  // window's minimum, whole on the screen.
-  StoreEarlierRun(MakePlacement(WP::SW_SHOWNORMAL, 0, {0, 733, 650, 743}));
-  FakeWindow log;
-  log.screens = {{0, 0, 1366, 768}};
-  log.minimum = {400, 200};
-  EXPECT_EQ(WindowPlacementStore(profile_).Load(log, kEntry), 1);
-  EXPECT_EQ(log.placement.normalPosition, (PlacementRect{0, 568, 650, 768}));
+  // Damaged rectangles (smaller than the window can be, empty, off every
+  // screen) come back at least at the window's minimum, whole on the screen.
+  struct Damaged {
+    PlacementRect saved;
+    PlacementRect screen;
+    PlacementPoint minimum;
+    PlacementRect expected;
+  };
+  const Damaged damaged[] = {
+      {{0, 733, 650, 743}, {0, 0, 1366, 768}, {400, 200}, {0, 568, 650, 768}},           // lower edge
+      {{200, 200, 300, 300}, {0, 0, 1366, 768}, {736, 310}, {200, 200, 936, 510}},       // tiny
+      {{500, 220, 500, 220}, {0, 0, 1024, 768}, {858, 859}, {166, 0, 1024, 768}},        // empty, tall
+      {{1300, 760, 1300, 760}, {0, 0, 1366, 768}, {736, 310}, {315, 229, 1051, 539}},    // empty, corner
+      {{5000, 5000, 5100, 5100}, {0, 0, 1366, 768}, {736, 310}, {315, 229, 1051, 539}},  // off screen
+  };
+  for (const Damaged& d : damaged) {
+    StoreEarlierRun(MakePlacement(WP::SW_SHOWNORMAL, 0, d.saved));
+    FakeWindow window;
+    window.screens = {d.screen};
+    window.minimum = d.minimum;
+    EXPECT_EQ(WindowPlacementStore(profile_).Load(window, kEntry), 1);
+    EXPECT_EQ(window.placement.normalPosition, d.expected) << d.saved.left << "," << d.saved.top;
+  }
 }
 
 TEST_F(WindowPlacementTest, StoredValuesOfTheWrongShapeCountAsMissing) {

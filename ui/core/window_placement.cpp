@@ -158,7 +158,9 @@ void WindowPlacementStore::MapShowState(std::uint32_t& showCmd, std::uint32_t fl
       showCmd = WP::SW_SHOWMINIMIZED;
       break;
     default:
-      if (showCmd == WP::SW_SHOWMINIMIZED) showCmd = RestoredShowCmd(flags);
+      // Every minimising command, not only the one a window reports: a
+      // window left minimised comes back as it would be restored.
+      if (IsMinimisedShowCmd(showCmd)) showCmd = RestoredShowCmd(flags);
       break;
   }
   if (modal && IsMinimisedShowCmd(showCmd)) showCmd = RestoredShowCmd(flags);

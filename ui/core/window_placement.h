@@ -152,8 +152,9 @@ class WindowPlacementStore {
 
   // The show override: 1 keeps the saved show command, 2 shows normal, 3
   // maximised, 4 minimised; any other value keeps it except that a minimised
-  // window comes back in the state it would restore to (normal, or maximised
-  // when the flags say so). A modal window never comes back minimised.
+  // window (any minimising command) comes back in the state it would restore
+  // to (normal, or maximised when the flags say so). A modal window never
+  // comes back minimised.
   void MapShowState(std::uint32_t& showCmd, std::uint32_t flags, bool modal = false) const;
   // Centres the normal rectangle on the primary screen of `screens` (nothing
   // when the list is empty).
