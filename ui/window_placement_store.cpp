@@ -155,11 +155,10 @@ struct WxPlacementWindow::Tracking {
   // control whole in it, framed as the window manager frames it.
   PlacementPoint Minimum(wxTopLevelWindow* window) const {
     wxSize min = window->GetMinSize();
-    if (min.x <= 0 && min.y <= 0) min = madeFramed ? made : made + extents;
+    if (min.x <= 0 && min.y <= 0 && made != wxSize()) min = made + extents;
     return {std::max(min.x, 0), std::max(min.y, 0)};
   }
-  wxSize made;  // the size it was made at, with its frame when `madeFramed`
-  bool madeFramed = false;
+  wxSize made;  // the client size its dialog was laid out for; none when unknown
 
   // The window has reached the screen: the placement it waits for is applied.
   void Mapped(wxTopLevelWindow* window) {
@@ -224,9 +223,9 @@ bool HookMapEvent(wxTopLevelWindow* window, MapHook mapped) {
 WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
-  // A window shown already was made at its size, frame and all.
-  tracking_->made = window->IsShown() ? window->GetSize() : window->GetClientSize();
-  tracking_->madeFramed = window->IsShown();
+  // A window not yet shown has the size its dialog was laid out for; one
+  // shown already may have any size its user gave it, and gets no minimum.
+  if (!window->IsShown()) tracking_->made = window->GetClientSize();
   NoteRestoredRect();
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;

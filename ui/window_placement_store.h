@@ -17,8 +17,8 @@
 // From then on every position and size the window reports is followed, never
 // undone; un-maximising is the window manager's business. An applied
 // rectangle is no smaller than the window's minimum (without one of its own:
-// the size it was laid out for when the adapter was made) and whole on its
-// screen.
+// the size it was laid out for, when the adapter was made before it was
+// shown) and whole on its screen.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
