@@ -338,7 +338,7 @@ TEST_F(ResizableLayoutTest, ThePlacementIsStoredAndRestoredThroughTheProfile) {
   // and one stored minimised comes back shown.
   ASSERT_TRUE(profile_.WriteProfileString("Sample", "WindowPlacement", "-30000,-30000,-29500,-29600,2,0"));
   ASSERT_EQ(dlg_->RestorePlacement("Sample", false), 1);
-  gui_test::PumpEvents();
+  EXPECT_TRUE(gui_test::PumpUntil([&] { return dlg_->GetRect().GetSize() == wxSize(500, 400); }));
   EXPECT_FALSE(dlg_->IsIconized());
   const wxRect onScreen = dlg_->GetRect();
   EXPECT_EQ(onScreen.GetSize(), wxSize(500, 400));
