@@ -69,8 +69,11 @@ TEST_F(PlacementGuiTest, ListsScreensAndReadsAndAppliesTheNormalRectangle) {
   placement.normalPosition = {100, 120, 500, 420};
   ASSERT_TRUE(window.SetWindowPlacement(placement));
   EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, placement.normalPosition); }));
+  // Read back once the X server has reported it there too.
   WindowPlacement back;
-  ASSERT_TRUE(window.GetWindowPlacement(back));
+  EXPECT_TRUE(gui_test::PumpUntil([&] {
+    return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition;
+  }));
   EXPECT_EQ(back.normalPosition, placement.normalPosition);
 }
 
