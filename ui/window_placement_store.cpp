@@ -50,6 +50,13 @@ void* GdkWindowOf(wxTopLevelWindow* window) {
   return getWindow != nullptr && widget != nullptr && IsMapped(window) ? getWindow(widget) : nullptr;
 }
 
+// The frame's size less the client's of the kept window last seen framed
+// by the window manager (all are framed alike); none until one has been.
+wxSize& KeptWindowExtents() {
+  static wxSize extents;
+  return extents;
+}
+
 // The window's frame on the screen as the X server has it; nullopt while the
 // window is not on the screen, has no frame or GTK cannot be asked.
 std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut = nullptr) {
@@ -119,8 +126,9 @@ struct WxPlacementWindow::Tracking {
   wxRect FrameRect(wxTopLevelWindow* window) {
     if (IsMapped(window)) {
       // A maximised window may be framed otherwise (without borders, say).
-      const std::optional<wxRect> onScreen =
-          ScreenFrameOf(window, window->IsMaximized() ? nullptr : &extents);
+      const bool framed = !window->IsMaximized();
+      const std::optional<wxRect> onScreen = ScreenFrameOf(window, framed ? &extents : nullptr);
+      if (onScreen && framed) KeptWindowExtents() = extents;
       seen = onScreen ? *onScreen : window->GetRect();
       haveSeen = true;
       return seen;
@@ -132,13 +140,23 @@ struct WxPlacementWindow::Tracking {
   // window takes, for its layout), then, on the screen, the frame at that
   // place and the client what the real frame leaves of it.
   void Place(wxTopLevelWindow* window) {
-    window->SetSize(normal);
-    if (!IsMapped(window)) {
-      seen = normal, haveSeen = true;
-    } else {
+    if (IsMapped(window)) {
+      window->SetSize(normal);
       FrameRect(window);
       MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents);
+      return;
     }
+    // wx frames a hidden window as it last framed one of its kind, which
+    // may have had another frame (a box of fixed size has no resize handle),
+    // and GTK would then map it at a client size that races the placement
+    // applied there. The frame of a kept window, once one has been on the
+    // screen, gives the client size that belongs to the rectangle.
+    window->SetSize(normal);
+    static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+    const wxSize frame = extents != wxSize() ? extents : KeptWindowExtents();
+    if (frame != wxSize() && resize != nullptr && window->GetHandle() != nullptr)
+      resize(window->GetHandle(), std::max(normal.width - frame.x, 1), std::max(normal.height - frame.y, 1));
+    seen = normal, haveSeen = true;
   }
 
   // `normal` grown to the window's minimum size and moved whole onto its screen.

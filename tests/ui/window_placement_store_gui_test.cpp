@@ -3,6 +3,7 @@
 // back, and the bytes it leaves when it goes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/gui/sample_dialogs.h"
 #include "ui/core/profile_store.h"
+#include "ui/gtk_function.h"
 #include "ui/resize_dlg.h"
 #include "ui/window_placement_store.h"
 
@@ -149,6 +151,14 @@ enum class Kind { kMain, kLog, kPlain };
 using WP = WindowPlacement;
 const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry};
 
+// The client size GTK gives the window on the screen, or maps it at when hidden.
+wxSize GtkClientSize(wxTopLevelWindow* window) {
+  static const auto getSize = ui::GtkFunction<void (*)(void*, int*, int*)>("gtk_window_get_size");
+  wxSize size;
+  if (getSize != nullptr) getSize(window->GetHandle(), &size.x, &size.y);
+  return size;
+}
+
 // A window of `kind` opened as the program opens it (the real log window, or
 // a plain frame through the store), closed as the program closes it, which
 // saves its placement.
@@ -179,9 +189,11 @@ class OpenWindow {
         frame->Destroy();
       };
     }
+    givenClient = GtkClientSize(window_);
     window_->Show();
   }
   ~OpenWindow() { Close(); }
+  wxSize givenClient;  // the client size GTK was to map the window at
   wxTopLevelWindow* operator->() const { return window_; }
   void Close() {
     if (!close_) return;
@@ -235,17 +247,27 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     Kind kind;
     std::uint32_t saved;
     int showOverride;  // 1 keeps a saved minimised state
+    bool afterBox = false;  // a box of fixed size (framed without a resize handle) was shown last
   };
   const Case cases[] = {
       {Kind::kMain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kMain, WP::SW_SHOWNORMAL, 0},
       {Kind::kMain, WP::SW_SHOWMINIMIZED, 1}, {Kind::kMain, WP::SW_SHOWMINIMIZED, 0},
       {Kind::kPlain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kPlain, WP::SW_SHOWNORMAL, 0},
       {Kind::kLog, WP::SW_SHOWNORMAL, 0},     {Kind::kLog, WP::SW_SHOWMINIMIZED, 0},
+      {Kind::kPlain, WP::SW_SHOWNORMAL, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("window " + std::to_string(static_cast<int>(c.kind)) + " saved " + std::to_string(c.saved) +
                  " override " + std::to_string(c.showOverride));
     StoreEarlierRun(c.kind, c.saved, c.showOverride);
+    wxDialog box;
+    if (c.afterBox) {
+      box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+      box.SetSizeHints(box.GetSize(), box.GetSize());
+      box.Show();
+      ASSERT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(&box) != box.GetRect(); }));
+      gui_test::PumpFrames();
+    }
     OpenWindow window(c.kind);
     if (c.saved == WP::SW_SHOWMAXIMIZED) {
       ASSERT_TRUE(gui_test::PumpUntil([&] { return window->IsMaximized(); })) << Describe(window);
@@ -255,6 +277,18 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
       window->Iconize(false);
     }
     EXPECT_TRUE(gui_test::PumpUntil([&] { return At(window, kSaved); })) << Describe(window);
+    // After a box of another frame, GTK still maps the window at the client
+    // size its own frame leaves of the rectangle: a size of its own would
+    // race the placement applied there.
+    if (c.afterBox) {
+      const wxRect saved(kSaved.left, kSaved.top, kSaved.Width(), kSaved.Height());
+      wxTopLevelWindow* const shown = window.operator->();
+      gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(shown) == saved; });
+      gui_test::PumpFrames();  // the size the server reported the window at has reached GTK
+      EXPECT_EQ(gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)), gui_test::RectText(saved));
+      const wxSize given = window.givenClient, now = GtkClientSize(shown);
+      EXPECT_EQ(given, now) << "mapped at " << given.x << "x" << given.y << ", now " << now.x << "x" << now.y;
+    }
   }
 }
 
