@@ -66,6 +66,15 @@ wxRect BestBeside(const wxRect& modal, const wxRect& area, const wxSize& wanted,
   return best;
 }
 
+// A placement that shows a window normally at `rect`.
+WindowPlacement NormalPlacementAt(const wxRect& rect) {
+  WindowPlacement placement;
+  placement.length = kWindowPlacementSize;
+  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
+  placement.normalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+  return placement;
+}
+
 }  // namespace
 
 wxRect PlaceBesideWindow(wxRect& modal, const wxRect& area, const wxSize& wanted, const wxSize& minimum,
@@ -265,12 +274,7 @@ void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
   // Through the placement adapter, which un-maximises it and puts it there
   // once the window manager frames it.
-  WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
-  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  placement.normalPosition = {placed.GetLeft(), placed.GetTop(), placed.GetRight() + 1,
-                              placed.GetBottom() + 1};
-  if (!placementWindow_ || !placementWindow_->SetWindowPlacement(placement)) SetSize(placed);
+  if (!placementWindow_ || !placementWindow_->SetWindowPlacement(NormalPlacementAt(placed))) SetSize(placed);
   // A size chosen for the moment is not the user's.
   besideSize_ = placed.GetSize();
   if (besideSize_ != wanted) {
@@ -285,12 +289,7 @@ void CLogDlg::ShowAtUsersSize() {
   if (IsWindowCreated() && !IsShown() && usersSize_ && placementWindow_) {
     const wxSize size = UsersSize();
     if (size != RestoredRect().GetSize()) {
-      const wxRect at(RestoredRect().GetPosition(), size);
-      WindowPlacement placement;
-      placement.length = kWindowPlacementSize;
-      placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
-      placement.normalPosition = {at.GetLeft(), at.GetTop(), at.GetRight() + 1, at.GetBottom() + 1};
-      placementWindow_->SetWindowPlacement(placement);
+      placementWindow_->SetWindowPlacement(NormalPlacementAt({RestoredRect().GetPosition(), size}));
       usersSize_.reset();
     }
   }
