@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "ui/dialog.h"
 #include "ui/gtk_function.h"
@@ -92,22 +91,6 @@ std::vector<wxRadioButton*> RadioGroup(const CTemplateHost& host, int id) {
 constexpr char kMaxCharsKey[] = "qcr-max-chars";
 constexpr char kWatchedKey[] = "qcr-max-chars-watched";
 
-// Bytes taken by the first `chars` characters of the UTF-8 `text`.
-int Utf8PrefixBytes(const char* text, int bytes, long chars) {
-  int at = 0;
-  for (long n = 0; at < bytes && n < chars; ++n) {
-    ++at;
-    while (at < bytes && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return at;
-}
-
-long Utf8Chars(const char* text, int bytes) {
-  long chars = 0;
-  for (int at = 0; at < bytes; ++at) chars += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-  return chars;
-}
-
 // "insert-text" of a limited entry: an insert that would pass the limit is
 // replaced by the characters of it that fit (GTK has already removed the
 // selection a paste or a typed character replaces).
@@ -118,12 +101,15 @@ void InsertWithinLimit(void* entry, const char* text, int bytes, int* position, 
   static const auto insert = GtkFunction<void (*)(void*, const char*, int, int*)>("gtk_editable_insert_text");
   if (!getData || !textLength || !stop || !insert || text == nullptr) return;
   const long limit = static_cast<long>(reinterpret_cast<intptr_t>(getData(entry, kMaxCharsKey)));
-  if (bytes < 0) bytes = static_cast<int>(std::strlen(text));
+  const wxString inserted = bytes < 0 ? wxString::FromUTF8(text) : wxString::FromUTF8(text, bytes);
   const long room = limit - static_cast<long>(textLength(entry));
-  if (limit <= 0 || Utf8Chars(text, bytes) <= room) return;
+  if (limit <= 0 || static_cast<long>(inserted.length()) <= room) return;
   stop(entry, "insert-text");
   // What fits passes this handler on its way in.
-  if (room > 0) insert(entry, text, Utf8PrefixBytes(text, bytes, room), position);
+  if (room > 0) {
+    const std::string fits = inserted.Left(static_cast<size_t>(room)).utf8_string();
+    insert(entry, fits.data(), static_cast<int>(fits.size()), position);
+  }
 }
 #endif
 

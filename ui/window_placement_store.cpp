@@ -80,6 +80,14 @@ std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut
   return wxRect(r.x, r.y, r.width, r.height);
 }
 
+// Gives the window's client `size` as GTK next asks for it (a hidden window
+// is mapped at it); at least one pixel each way.
+void ResizeClient(wxTopLevelWindow* window, const wxSize& size) {
+  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
+  if (resize != nullptr && window->GetHandle() != nullptr)
+    resize(window->GetHandle(), std::max(size.x, 1), std::max(size.y, 1));
+}
+
 // Asks the window manager to put the frame of a window on the screen at
 // `frame`'s position and to give the window `client`, as any other program
 // would ask it, at once (GTK sends a size of its own only when it next lays
@@ -92,10 +100,9 @@ void MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wx
       ui::GtkFunction<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>("XMoveResizeWindow");
   static const auto flush = ui::GtkFunction<int (*)(void*)>("XFlush");
   static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
-  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
   void* gdkWindow = GdkWindowOf(window);
   if (gdkWindow == nullptr || xid == nullptr || display == nullptr || xdisplay == nullptr ||
-      moveResize == nullptr || flush == nullptr || move == nullptr || resize == nullptr)
+      moveResize == nullptr || flush == nullptr || move == nullptr)
     return;
   void* x = xdisplay(display(gdkWindow));
   const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
@@ -104,7 +111,7 @@ void MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wx
   flush(x);
   // GTK may still have a request of its own to send: the same one.
   move(window->GetHandle(), frame.x, frame.y);
-  resize(window->GetHandle(), size.x, size.y);
+  ResizeClient(window, size);
 }
 
 }  // namespace
@@ -152,10 +159,8 @@ struct WxPlacementWindow::Tracking {
     // applied there. The frame of a kept window, once one has been on the
     // screen, gives the client size that belongs to the rectangle.
     window->SetSize(normal);
-    static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
     const wxSize frame = extents != wxSize() ? extents : KeptWindowExtents();
-    if (frame != wxSize() && resize != nullptr && window->GetHandle() != nullptr)
-      resize(window->GetHandle(), std::max(normal.width - frame.x, 1), std::max(normal.height - frame.y, 1));
+    if (frame != wxSize()) ResizeClient(window, normal.GetSize() - frame);
     seen = normal, haveSeen = true;
   }
 

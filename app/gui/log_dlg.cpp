@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
 
 #include "app/gui/font_scale.h"
 #include "app/gui/quarno_cd_ripper_dlg.h"
@@ -64,6 +63,17 @@ wxRect BestBeside(const wxRect& modal, const wxRect& area, const wxSize& wanted,
     if (best.IsEmpty() || fit.width * fit.height > best.width * best.height) best = fit;
   }
   return best;
+}
+
+// The screen row of the bottom edge of the lowest control shown in `parent`
+// (`bottom` when none is lower).
+int LowestControlBottom(const wxWindow& parent, int bottom) {
+  for (const wxWindow* child : parent.GetChildren()) {
+    if (!child->IsShown() || child->IsTopLevel()) continue;
+    bottom = child->GetChildren().empty() ? std::max(bottom, child->GetScreenRect().GetBottom())
+                                          : LowestControlBottom(*child, bottom);
+  }
+  return bottom;
 }
 
 // A placement that shows a window normally at `rect`.
@@ -253,18 +263,7 @@ void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
   wxRect modalRect = WxPlacementWindow::ScreenFrame(&modal);
   const wxPoint modalAt = modalRect.GetPosition();
   // The lowest of the modal window's controls, which stay uncovered.
-  int controlsBottom = modalRect.y;
-  const std::function<void(const wxWindow*)> lowest = [&](const wxWindow* parent) {
-    for (const wxWindow* child : parent->GetChildren()) {
-      if (!child->IsShown() || child->IsTopLevel()) continue;
-      if (child->GetChildren().empty()) {
-        controlsBottom = std::max(controlsBottom, child->GetScreenRect().GetBottom());
-      } else {
-        lowest(child);
-      }
-    }
-  };
-  lowest(&modal);
+  const int controlsBottom = LowestControlBottom(modal, modalRect.y);
   // The size the user gave it, also when it was left maximised or was last
   // fitted beside a modal window.
   const wxSize wanted = UsersSize();

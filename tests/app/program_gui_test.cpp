@@ -855,68 +855,6 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
   }
 }
 
-// The volume slider of the running program under openbox, dragged by its
-// user after the main window was maximised and restored by double-clicks on
-// its title bar: the thumb is drawn where the drag left it, and the exit
-// saves that volume. The strip is read off the X server (ImageMagick's
-// import): the thumb stayed drawn at 100 % after a restore, the value moved.
-TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndRestored) {
-  const gui_test::RunningWindowManager openbox;  // ended with the test
-  ASSERT_TRUE(openbox.Running()) << "openbox did not start";
-  std::ofstream(DataFolder() / "Quarno CD Ripper.ini") << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nVolume=100\n";
-  Program program;
-  ASSERT_TRUE(StartProgram(program));
-  ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
-  std::string main;
-  for (int tries = 0; tries < 50 && main.empty(); ++tries) {
-    main = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Quarno CD Ripper Free"});
-    if (main.empty()) std::this_thread::sleep_for(100ms);
-  }
-  main = main.substr(0, main.find('\n'));
-  ASSERT_FALSE(main.empty()) << "the main window did not show";
-  // The client's top-left corner on the screen.
-  const auto origin = [&main] {
-    std::istringstream info(RunTool({"xwininfo", "-id", main}));
-    wxPoint at;
-    for (std::string line; std::getline(info, line);) {
-      if (line.find("Absolute upper-left X:") != std::string::npos) at.x = std::stoi(line.substr(line.find(':') + 1));
-      if (line.find("Absolute upper-left Y:") != std::string::npos) at.y = std::stoi(line.substr(line.find(':') + 1));
-    }
-    return at;
-  };
-  const auto doubleClickTitleBar = [&] {
-    const wxPoint at = origin();
-    RunTool({"xdotool", "mousemove", std::to_string(at.x + 300), std::to_string(at.y - 10), "click", "--repeat",
-             "2", "--delay", "80", "1"});
-    std::this_thread::sleep_for(1s);
-  };
-  doubleClickTitleBar();  // maximised
-  doubleClickTitleBar();  // restored
-  // The volume slider's strip, as the screen shows it.
-  const auto volumeStrip = [&origin, this] {
-    const wxPoint at = origin();
-    const std::string file = (root_ / "strip.png").string();
-    RunTool({"import", "-window", "root", "-crop", "104x22+" + std::to_string(at.x + 730) + "+" + std::to_string(at.y + 166), file});
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    return wxImage(file, wxBITMAP_TYPE_PNG);
-  };
-  const wxImage before = volumeStrip();
-  const wxPoint at = origin();
-  RunTool({"xdotool", "mousemove", std::to_string(at.x + 820), std::to_string(at.y + 176), "mousedown", "1",
-           "sleep", "0.3", "mousemove", std::to_string(at.x + 800), std::to_string(at.y + 176), "sleep", "0.2",
-           "mousemove", std::to_string(at.x + 781), std::to_string(at.y + 176), "sleep", "0.3", "mouseup", "1",
-           "mousemove", std::to_string(at.x + 100), std::to_string(at.y + 500)});
-  std::this_thread::sleep_for(1s);
-  const wxImage after = volumeStrip();
-  ASSERT_TRUE(before.IsOk() && after.IsOk());
-  const size_t bytes = static_cast<size_t>(before.GetWidth()) * static_cast<size_t>(before.GetHeight()) * 3;
-  EXPECT_NE(std::memcmp(before.GetData(), after.GetData(), bytes), 0) << "the thumb was not drawn anew";
-  program.Signal(SIGTERM);
-  EXPECT_TRUE(EndsWithCodeZero(program));
-  const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
-  EXPECT_EQ(ini.find("Volume=100"), std::string::npos) << ini;
-}
-
 namespace {
 
 // A window's client rectangle on the screen, as the X server has it.
@@ -1016,6 +954,55 @@ struct KeptRow {
 };
 
 }  // namespace
+
+// The volume slider of the running program under openbox, dragged by its
+// user after the main window was maximised and restored by double-clicks on
+// its title bar: the thumb is drawn where the drag left it, and the exit
+// saves that volume. The strip is read off the X server (ImageMagick's
+// import): the thumb stayed drawn at 100 % after a restore, the value moved.
+TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndRestored) {
+  const gui_test::RunningWindowManager openbox;  // ended with the test
+  ASSERT_TRUE(openbox.Running()) << "openbox did not start";
+  std::ofstream(DataFolder() / "Quarno CD Ripper.ini") << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nVolume=100\n";
+  Program program;
+  ASSERT_TRUE(StartProgram(program));
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
+  const std::string main = FindWindow("^Quarno CD Ripper Free");
+  ASSERT_FALSE(main.empty()) << "the main window did not show";
+  // The client's top-left corner on the screen.
+  const auto origin = [&main] {
+    const Geometry g = GeometryOf(main);
+    return wxPoint(g.x, g.y);
+  };
+  for (int change = 0; change < 2; ++change) {  // maximised, then restored
+    DoubleClickTitle(main);
+    SettledGeometry(main);
+  }
+  // The volume slider's strip, as the screen shows it.
+  const auto volumeStrip = [&origin, this] {
+    const wxPoint at = origin();
+    const std::string file = (root_ / "strip.png").string();
+    RunTool({"import", "-window", "root", "-crop", "104x22+" + std::to_string(at.x + 730) + "+" + std::to_string(at.y + 166), file});
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    return wxImage(file, wxBITMAP_TYPE_PNG);
+  };
+  const wxImage before = volumeStrip();
+  const wxPoint at = origin();
+  RunTool({"xdotool", "mousemove", std::to_string(at.x + 820), std::to_string(at.y + 176), "mousedown", "1",
+           "sleep", "0.3", "mousemove", std::to_string(at.x + 800), std::to_string(at.y + 176), "sleep", "0.2",
+           "mousemove", std::to_string(at.x + 781), std::to_string(at.y + 176), "sleep", "0.3", "mouseup", "1",
+           "mousemove", std::to_string(at.x + 100), std::to_string(at.y + 500)});
+  std::this_thread::sleep_for(1s);
+  const wxImage after = volumeStrip();
+  ASSERT_TRUE(before.IsOk() && after.IsOk());
+  const size_t bytes = static_cast<size_t>(before.GetWidth()) * static_cast<size_t>(before.GetHeight()) * 3;
+  EXPECT_NE(std::memcmp(before.GetData(), after.GetData(), bytes), 0) << "the thumb was not drawn anew";
+  program.Signal(SIGTERM);
+  EXPECT_TRUE(EndsWithCodeZero(program));
+  const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
+  EXPECT_EQ(ini.find("Volume=100"), std::string::npos) << ini;
+}
+
 
 // The kept windows under openbox, with real double-clicks on their title
 // bars, drags, keys and both exits, measured on the X server: they stay
