@@ -158,6 +158,20 @@ wxSize GtkClientSize(wxTopLevelWindow* window) {
   if (getSize != nullptr) getSize(window->GetHandle(), &size.x, &size.y);
   return size;
 }
+// The frame's size less the client's, as the window manager has framed the
+// window on the screen; none while it has not.
+wxSize FrameExtents(wxTopLevelWindow* window) {
+  struct Rectangle {
+    int x, y, width, height;
+  };
+  static const auto gdkWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+  static const auto frameOf = ui::GtkFunction<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
+  void* onScreen = gdkWindow != nullptr && window->IsShown() ? gdkWindow(window->GetHandle()) : nullptr;
+  if (onScreen == nullptr || frameOf == nullptr) return {};
+  Rectangle frame{};
+  frameOf(onScreen, &frame);
+  return wxSize(frame.width, frame.height) - GtkClientSize(window);
+}
 
 // A window of `kind` opened as the program opens it (the real log window, or
 // a plain frame through the store), closed as the program closes it, which
@@ -265,8 +279,11 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
       box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
       box.SetSizeHints(box.GetSize(), box.GetSize());
       box.Show();
-      ASSERT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(&box) != box.GetRect(); }));
-      gui_test::PumpFrames();
+      // Framed, and wx has taken that frame for the windows of its kind.
+      ASSERT_TRUE(gui_test::PumpUntil([&] {
+        const wxSize extents = FrameExtents(&box);
+        return extents != wxSize() && box.GetSize() - box.GetClientSize() == extents;
+      }));
     }
     OpenWindow window(c.kind);
     if (c.saved == WP::SW_SHOWMAXIMIZED) {
@@ -283,7 +300,8 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     if (c.afterBox) {
       const wxRect saved(kSaved.left, kSaved.top, kSaved.Width(), kSaved.Height());
       wxTopLevelWindow* const shown = window.operator->();
-      gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(shown) == saved; });
+      gui_test::PumpUntil(
+          [&] { return FrameExtents(shown) != wxSize() && WxPlacementWindow::ScreenFrame(shown) == saved; });
       gui_test::PumpFrames();  // the size the server reported the window at has reached GTK
       EXPECT_EQ(gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)), gui_test::RectText(saved));
       const wxSize given = window.givenClient, now = GtkClientSize(shown);
