@@ -6,10 +6,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev
   libcdio-dev
   libsox-dev libsox-fmt-base
   portaudio19-dev libasound2-dev libjack-jackd2-dev
+  # A desktop's sound stack, whose ALSA plugins PortAudio probes at start:
+  # the tests must pass with it installed.
+  libasound2-plugins pulseaudio
   libtag1-dev
   libmp3lame-dev
   libfmt-dev libutfcpp-dev

@@ -1,0 +1,5 @@
+#pragma once
+
+class wxWindow;
+
+namespace ui::native {}  // namespace ui::native
