@@ -12,18 +12,21 @@
 
 namespace {
 
-// The code points that no name may hold because nobody sees them: the C0 and
-// C1 controls and DEL, the line and paragraph separators (a player may split
-// a playlist line at them as at NEL), the bidirectional embeddings,
-// overrides and isolates (an override makes "gpj.exe" read "exe.jpg"), and
-// the zero-width and direction marks, the word joiner, the invisible
-// operators and the byte-order mark (two names that differ only in them look
-// alike).
+// The code points that no name may hold: the C0 and C1 controls and DEL, the
+// line and paragraph separators (a player may split a playlist line at them
+// as at NEL), and the bidirectional embeddings, overrides and isolates (an
+// override makes "gpj.exe" read "exe.jpg"). The zero-width space, the
+// joiners, the direction marks and the word joiner are not among them: they
+// are part of how Persian, Indic, Thai and emoji text is spelt, and a mark
+// keeps a number in a Hebrew or Arabic title in its place.
 bool IsInvisibleControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || c == 0x2028 || c == 0x2029 ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) ||
-         c == 0xFEFF;
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
+
+// The byte-order mark: what a decoder leaves at the start of a text, never
+// part of a title.
+constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // White space of any script: the ASCII blanks, NEL, the no-break space, the
 // Ogham space mark, the typographic spaces, the line and paragraph
@@ -34,12 +37,40 @@ bool IsBlankCodePoint(char32_t c) {
          c == 0x3000;
 }
 
-// Valid UTF-8 text made only of blanks (empty text included).
-bool IsAllBlank(const std::string& text) {
+// What shows nothing: white space, the Hangul fillers, the blank Braille
+// pattern, and the zero-width and direction marks. A name made only of them
+// looks empty.
+bool LooksBlank(char32_t c) {
+  return IsBlankCodePoint(c) || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800 ||
+         (c >= 0x200B && c <= 0x200F) || c == 0x2060;
+}
+
+// Valid UTF-8 text in which nothing shows (empty text included).
+bool IsAllBlank(std::string_view text) {
   for (auto it = text.begin(); it != text.end();) {
-    if (!IsBlankCodePoint(utf8::unchecked::next(it))) return false;
+    if (!LooksBlank(utf8::unchecked::next(it))) return false;
   }
   return true;
+}
+
+// Valid UTF-8 text without its byte-order marks.
+std::string WithoutByteOrderMarks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (auto it = text.begin(); it != text.end();) {
+    const auto start = it;
+    if (utf8::unchecked::next(it) != kByteOrderMark) out.append(start, it);
+  }
+  return out;
+}
+
+// Valid UTF-8 text without its white space at both ends.
+std::string_view TrimBlanks(std::string_view text) {
+  auto begin = text.begin();
+  for (auto it = begin; it != text.end() && IsBlankCodePoint(utf8::unchecked::next(it));) begin = it;
+  auto end = text.end();
+  for (auto it = end; it != begin && IsBlankCodePoint(utf8::unchecked::prior(it));) end = it;
+  return std::string_view(begin, end);
 }
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
@@ -62,15 +93,17 @@ void UnhideName(std::string& name) {
     name[0] = '_';
 }
 
-// Each invisible control character of valid UTF-8 text becomes one "_".
-std::string ReplaceInvisibleControls(const std::string& text) {
+// Each invisible control character of valid UTF-8 text becomes one "_";
+// a byte-order mark goes.
+std::string ReplaceInvisibleControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (auto it = text.begin(); it != text.end();) {
     const auto start = it;
-    if (IsInvisibleControl(utf8::unchecked::next(it)))
+    const char32_t c = utf8::unchecked::next(it);
+    if (IsInvisibleControl(c))
       out += '_';
-    else
+    else if (c != kByteOrderMark)
       out.append(start, it);
   }
   return out;
@@ -142,13 +175,12 @@ std::string SanitizeFileName(std::string_view text) {
   for (char& c : out) {
     if (IsReservedFileNameChar(c)) c = '_';
   }
-  std::size_t begin = 0;
-  std::size_t end = out.size();
-  while (begin < end && IsBlankByte(out[begin])) ++begin;
-  while (end > begin && IsBlankByte(out[end - 1])) --end;
+  // The byte-order marks go first, so that none hides blanks from the trim.
+  const std::string clean = WithoutByteOrderMarks(out);
+  const std::string_view trimmed = TrimBlanks(clean);
   // A name that only looks blank is as empty as a blank one.
-  if (IsAllBlank(out)) return std::string();
-  return SafeSegment(std::string_view(out).substr(begin, end - begin), std::string::npos);
+  if (IsAllBlank(trimmed)) return std::string();
+  return SafeSegment(trimmed, std::string::npos);
 }
 
 std::string CutAtCharBoundary(std::string_view text, std::size_t maxBytes) {

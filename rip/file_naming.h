@@ -5,13 +5,16 @@
 //
 // Album text comes from CDDB servers, so it is never trusted as a path:
 // broken UTF-8 becomes U+FFFD, the characters FAT players refuse become "_",
-// a component made only of blanks (Unicode spaces included) is empty,
-// invisible control characters (C0 and C1 controls, DEL, the line and
-// paragraph separators, the bidirectional controls, the zero-width and
-// direction marks, U+2060 to U+2064, U+FEFF) become "_", a name longer
-// than the file system allows is cut at a character boundary, and then a "."
-// or ".." folder or file name becomes "_" and a leading "." (a hidden file)
-// becomes "_". A file name whose stem comes out empty keeps its extension
+// byte-order marks go, white space of any script goes at both ends, a
+// component in which nothing shows (blanks, the Hangul fillers, the blank
+// Braille pattern, zero-width and direction marks) is empty, the characters
+// that reorder text or hide lines (C0 and C1 controls, DEL, the line and
+// paragraph separators, the bidirectional embeddings, overrides and
+// isolates) become "_", a name longer than the file system allows is cut at
+// a character boundary, and then a "." or ".." folder or file name becomes
+// "_" and a leading "." (a hidden file) becomes "_". Zero-width spaces,
+// joiners and direction marks inside a name stay: they are part of how the
+// title is spelt. A file name whose stem comes out empty keeps its extension
 // behind a "_" ("_.mp3").
 #pragma once
 
@@ -49,10 +52,10 @@ bool IsBlankByte(char c);
 bool IsControlByte(char c);
 
 // Broken UTF-8 becomes U+FFFD, the nine characters \ / " < > | * ? : become
-// "_", blanks at both ends go (a text made only of blanks of any script,
-// such as U+00A0 or U+3000, gives ""), then any invisible control character
-// left becomes "_", a result of "." or ".." becomes "_", and a leading "."
-// becomes "_".
+// "_", byte-order marks go, white space of any script (U+00A0, U+3000, ...)
+// goes at both ends, a text in which nothing shows gives "", then any
+// control character left becomes "_", a result of "." or ".." becomes "_",
+// and a leading "." becomes "_".
 std::string SanitizeFileName(std::string_view text);
 
 // The longest start of `text` of at most `maxBytes` bytes that does not split

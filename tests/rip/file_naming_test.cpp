@@ -98,6 +98,32 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
       // Texts that only look blank are empty ones.
       {9, 2, 0, [](OutputNaming& n) { n.artist = "\u00A0", n.album = " \u3000\t\u2003"; }, "/out///One.mp3"},
       {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u202F \u205F\u1680\u200A"}; }, "/out/_.mp3"},
+      // So are texts made only of fillers that look blank.
+      {11, 2, 0,
+       [](OutputNaming& n) { n.artist = "\u3164", n.album = "\u115F\u1160 \uFFA0", n.trackTitles = {"\u2800"}; },
+       "/out///01-.mp3"},
+      // Blanks of any script go at both ends; a byte-order mark goes anywhere.
+      {11, 2, 0,
+       [](OutputNaming& n) {
+         n.artist = "\u3000Artist", n.album = "\u00A0Album\u00A0", n.trackTitles = {"\uFEFF One\u2003"};
+       },
+       "/out/Artist/Album/01-One.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\uFEFFTi\uFEFFtle\uFEFF"}; }, "/out/Title.mp3"},
+      // Joiners, zero-width spaces and direction marks are spelling: the name
+      // reads like the title. A bidirectional override still does not stay.
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"}; },
+       "/out/\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u0915\u094D\u200D\u0937\u0924\u094D\u0930"}; },
+       "/out/\u0915\u094D\u200D\u0937\u0924\u094D\u0930.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\U0001F468\u200D\U0001F469\u200D\U0001F467 Family"}; },
+       "/out/\U0001F468\u200D\U0001F469\u200D\U0001F467 Family.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\U0001F3F3\uFE0F\u200D\U0001F308"}; },
+       "/out/\U0001F3F3\uFE0F\u200D\U0001F308.mp3"},
+      {2, 2, 0,
+       [](OutputNaming& n) { n.trackTitles = {"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u200B\u0E04\u0E23\u0E31\u0E1A"}; },
+       "/out/\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u200B\u0E04\u0E23\u0E31\u0E1A.mp3"},
+      {2, 2, 0, [](OutputNaming& n) { n.trackTitles = {"\u05E9\u05D9\u05E8 \u200F2\u200E\u2060x \u202Egpj.exe"}; },
+       "/out/\u05E9\u05D9\u05E8 \u200F2\u200E\u2060x _gpj.exe.mp3"},
       // Broken UTF-8 is repaired before the name is cut and checked: this
       // artist once cut to ".." and climbed out of the output folder.
       {11, 2, 0, [](OutputNaming& n) { n.artist = n.album = "..\xC3" + std::string(253, '\x80'); },
@@ -120,24 +146,32 @@ TEST(FileNamingTest, TemplatesWithOddTextsAndTheSafetyRules) {
     if (c.change) c.change(n);
     EXPECT_EQ(BuildOutputFileName(n, c.track), c.expected);
   }
-  // Invisible controls beyond C0 (NEL, CSI, the line and paragraph
-  // separators, the bidirectional embeddings, overrides and isolates, the
-  // zero-width and direction marks, the word joiner and the byte-order mark)
-  // are cut from every name, and so from the playlist lines; their visible
-  // neighbours (no-break and hair space, hyphen, hyphenation point, U+206A)
-  // stay, blanks too where the name is more than blanks.
-  for (const char* invisible : {"\u0080", "\u0085", "\u009B", "\u009F", "\u2028", "\u2029", "\u202A",
-                                "\u202E", "\u2066", "\u2069", "\u200B", "\u200E", "\u200F", "\u2060",
-                                "\u2064", "\uFEFF"}) {
+  // Inside a file, folder and playlist name: what reorders text or hides
+  // lines (C1 controls, the line and paragraph separators, the bidirectional
+  // embeddings, overrides and isolates) becomes "_"; the zero-width and
+  // direction marks, joiners and invisible operators stay as they are; a
+  // byte-order mark goes.
+  const struct {
+    const char* mark;
+    const char* shown;
+  } marks[] = {
+      {"\u0080", "_"},      {"\u0085", "_"},      {"\u009B", "_"},      {"\u009F", "_"},
+      {"\u2028", "_"},      {"\u2029", "_"},      {"\u202A", "_"},      {"\u202E", "_"},
+      {"\u2066", "_"},      {"\u2069", "_"},      {"\u200B", "\u200B"}, {"\u200C", "\u200C"},
+      {"\u200D", "\u200D"}, {"\u200E", "\u200E"}, {"\u200F", "\u200F"}, {"\u2060", "\u2060"},
+      {"\u2064", "\u2064"}, {"\uFEFF", ""},
+  };
+  for (const auto& m : marks) {
     OutputNaming n = Album(11);
-    n.artist = std::string("A") + invisible + "B", n.album = std::string("C") + invisible + "D";
-    n.trackTitles = {std::string("E") + invisible + "F"};
-    EXPECT_EQ(BuildOutputFileName(n, 0), "/out/A_B/C_D/01-E_F.mp3") << invisible;
-    EXPECT_EQ(BuildPlaylistPath("/out", n.album), "/out/C_D.m3u") << invisible;
+    n.artist = std::string("A") + m.mark + "B", n.album = std::string("C") + m.mark + "D";
+    n.trackTitles = {std::string("E") + m.mark + "F"};
+    const std::string s = m.shown;
+    EXPECT_EQ(BuildOutputFileName(n, 0), "/out/A" + s + "B/C" + s + "D/01-E" + s + "F.mp3") << m.mark;
+    EXPECT_EQ(BuildPlaylistPath("/out", n.album), "/out/C" + s + "D.m3u") << m.mark;
   }
   OutputNaming shown = Album(2);
   shown.trackTitles = {"A\u0085B\u2028C\u202Egpj.exe \u00A0\u2027\u206A\u200A\u2010\u3000"};
-  EXPECT_EQ(BuildOutputFileName(shown, 0), "/out/A_B_C_gpj.exe \u00A0\u2027\u206A\u200A\u2010\u3000.mp3");
+  EXPECT_EQ(BuildOutputFileName(shown, 0), "/out/A_B_C_gpj.exe \u00A0\u2027\u206A\u200A\u2010.mp3");
   EXPECT_EQ(BuildOutputPrefix(Album(9)), "/out/Artist/Album/");
   EXPECT_EQ(BuildOutputPrefix(Album(4)), "/out/Artist-Album-");
   EXPECT_EQ(GetOutputExtension(1), ".wav");
@@ -151,6 +185,9 @@ TEST(FileNamingTest, SanitizeReplacesTheNineCharactersAndTrims) {
   EXPECT_EQ(SanitizeFileName("  \t Title \r\n"), "Title");
   EXPECT_EQ(SanitizeFileName(""), "");
   EXPECT_EQ(SanitizeFileName("   "), "");
+  EXPECT_EQ(SanitizeFileName("\u3000Title"), "Title");
+  EXPECT_EQ(SanitizeFileName("\u00A0Title\u00A0"), "Title");
+  EXPECT_EQ(SanitizeFileName("\u2028\u0085 Title\u2029"), "Title");
   EXPECT_EQ(SanitizeFileName("Caf\xC3\xA9 \xE2\x99\xAA"), "Caf\xC3\xA9 \xE2\x99\xAA");
 }
 
@@ -178,7 +215,7 @@ TEST(FileNamingTest, EveryTemplateWithEmptyAndDotLeadingTexts) {
       {13, "/out/_.mp3", "/out/_.mp3"},
   };
   for (const auto& row : rows) {
-    for (const char* blank : {"", " \t "}) {
+    for (const char* blank : {"", " \t ", "\u3164", "\u2800\u00A0\u200B\uFFA0\uFEFF"}) {
       OutputNaming n = Album(row.style);
       n.album = blank;
       n.trackTitles = {blank};
@@ -243,6 +280,8 @@ TEST(FileNamingTest, PlaylistPathIsCleanedAndCut) {
   EXPECT_EQ(BuildPlaylistPath("/out", ".."), "/out/_.m3u");
   EXPECT_EQ(BuildPlaylistPath("/out", ""), "/out/_.m3u");
   EXPECT_EQ(BuildPlaylistPath("/out", " \t"), "/out/_.m3u");
+  EXPECT_EQ(BuildPlaylistPath("/out", "\u115F\u3000"), "/out/_.m3u");
+  EXPECT_EQ(BuildPlaylistPath("/out", "\u00A0\uFEFFA\u200DB\u3000"), "/out/A\u200DB.m3u");
   EXPECT_EQ(BuildPlaylistPath("/out", ".x"), "/out/_x.m3u");
   EXPECT_EQ(BuildPlaylistPath("/out", std::string(300, 'z')), "/out/" + std::string(251, 'z') + ".m3u");
   EXPECT_EQ(FolderOf("c.wav"), "");
