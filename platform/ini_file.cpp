@@ -220,32 +220,56 @@ struct IniFile::Impl {
 
   Line MakeLine(const std::string& text) const { return ParseLine(text, newline, text); }
 
-  // Inserts a line at `pos`, giving a last line without a line end one first.
+  // Inserts a line at `pos`. The line before it gets the file's line end
+  // when it has none (a last line), and when it ends in a stray lone CR in a
+  // file of another style: LF and CRLF readers would run it into the new line.
   void InsertLine(size_t pos, Line line) {
-    if (pos == lines.size() && !lines.empty() && lines.back().eol.empty()) lines.back().eol = newline;
+    if (pos > 0) {
+      std::string& before = lines[pos - 1].eol;
+      if (before.empty()) {
+        before = newline;
+      } else if (before == "\r" && newline != "\r") {
+        before += newline;
+      }
+    }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
   }
 
   // A line ends at LF, CR LF or a lone CR (the old Mac style, which some
-  // editors still write); each line keeps its own end.
+  // editors still write); CR CR LF (a file converted to CRLF twice) is one
+  // end, as LF and CRLF readers see it. Each line keeps its own end; lines
+  // added later take the most common one, counting CR CR LF as CRLF. A lone
+  // CR wins only outright, so a stray one never becomes the file's style.
   void SplitLines(std::string_view bytes, bool decodeEach) {
     lines.clear();
-    bool newlineSeen = false;
+    size_t lf = 0, crlf = 0, cr = 0;
+    bool crlfFirst = false;  // a tie of LF and CRLF goes to the one seen first
     while (!bytes.empty()) {
       const size_t end = bytes.find_first_of("\r\n");
       std::string_view raw = bytes.substr(0, end);
       std::string eol;
       if (end != bytes.npos) {
-        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        eol = crlf ? "\r\n" : std::string(1, bytes[end]);
-        if (!newlineSeen) newline = eol;
-        newlineSeen = true;
+        const std::string_view rest = bytes.substr(end);
+        eol = rest.starts_with("\r\r\n") ? "\r\r\n" : rest.starts_with("\r\n") ? "\r\n" : rest.substr(0, 1);
+        if (eol == "\n") {
+          ++lf;
+        } else if (eol == "\r") {
+          ++cr;
+        } else {
+          crlfFirst = crlfFirst || lf == 0;
+          ++crlf;
+        }
         bytes.remove_prefix(end + eol.size());
       } else {
         bytes = {};
       }
       const std::string text = decodeEach ? DecodeLine(raw) : std::string(raw);
       lines.push_back(ParseLine(std::string(raw), std::move(eol), text));
+    }
+    if (cr > std::max(lf, crlf)) {
+      newline = "\r";
+    } else if (lf + crlf > 0) {
+      newline = crlf > lf || (crlf == lf && crlfFirst) ? "\r\n" : "\n";
     }
   }
 };

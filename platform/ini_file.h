@@ -14,12 +14,14 @@
 //  - a UTF-8 byte-order mark is accepted and kept; a UTF-16LE file (with its
 //    mark) is read and written back as UTF-16LE; a line that is not valid UTF-8
 //    is read as Windows-1252 (the code page Windows writes INI files in);
-//  - CRLF, LF or lone CR line ends: a file's own style is kept for new lines.
+//  - CRLF, LF or lone CR line ends: new lines take the file's most common
+//    one (CR CR LF counts as CRLF; a lone CR only when most lines end so).
 //
 // Writes never leave a torn file: the new content goes to a temporary file in
 // the same folder, which then replaces the old file in one rename. A write
-// never creates the folder; a missing or read-only folder is a failure that
-// the caller sees, never a crash.
+// never creates the folder; a missing or read-only folder, or a file whose
+// permission bits deny its user writing (a frozen settings file), is a
+// failure that the caller sees, never a crash, and the file stays as it was.
 //
 // A value whose text would come back changed (blanks at either end, or a pair
 // of matching quotes around it) is written inside double quotes, so that every

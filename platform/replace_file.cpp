@@ -10,6 +10,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,23 @@ pid_t TempFileProcess(std::string_view name, std::string_view* target) {
   return static_cast<pid_t>(pid);
 }
 
+// Whether the permission bits of a file allow this process's user to write
+// it, read as the kernel reads them for a user without the superuser's
+// override: the owner's bits for the owner, the group's for a member of its
+// group, the others' for everyone else. The superuser gets the same answer
+// as anyone else in its place, so a file frozen read-only stays frozen.
+bool WriteAllowedByMode(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  bool member = st.st_gid == ::getegid();
+  if (!member) {
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    for (int i = 0; i < got && !member; ++i) member = groups[static_cast<size_t>(i)] == st.st_gid;
+  }
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
 // Only a process that certainly no longer exists counts as gone; one of
 // another user (EPERM) still runs.
 bool ProcessGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
@@ -64,6 +85,13 @@ bool ProcessGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 &&
 }  // namespace
 
 ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_view bytes) {
+  // The mode of what a link points at (a device, another user's file) is
+  // not the old file's own: only a regular file passes its mode on, and only
+  // a regular file can refuse to be replaced.
+  struct stat st {};
+  const bool regular = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && !WriteAllowedByMode(st)) return {ReplaceFileResult::Replace, EACCES};
+
   static std::atomic<unsigned> counter{0};
   std::string temp;
   int fd = -1;
@@ -74,10 +102,7 @@ ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_vie
   }
   if (fd < 0) return {ReplaceFileResult::Create, EEXIST};
 
-  // The mode of what a link points at (a device, another user's file) is
-  // not the old file's own: only a regular file passes its mode on.
-  struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+  if (regular) (void)::fchmod(fd, st.st_mode & 07777);
   ReplaceFileResult result;
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) result = {ReplaceFileResult::Write, errno};
   if (::close(fd) != 0 && result) result = {ReplaceFileResult::Write, errno};
@@ -86,21 +111,52 @@ ReplaceFileResult ReplaceFileContents(const std::string& target, std::string_vie
   return result;
 }
 
-int RemoveStaleReplaceFiles(const std::string& folder,
-                            const std::function<bool(std::string_view)>& isTarget) {
+namespace {
+
+// Removes the leftovers in `folder` whose target name `isTarget` accepts;
+// each symbolic link there that `isTarget` accepts goes to `linked`.
+int RemoveStaleIn(const std::string& folder, const std::function<bool(std::string_view)>& isTarget,
+                  std::vector<std::string>* linked) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   const int dirFd = ::dirfd(dir);
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
+    struct stat st {};
     std::string_view target;
     const pid_t pid = TempFileProcess(name, &target);
-    if (pid == 0 || !isTarget(target) || !ProcessGone(pid)) continue;
-    struct stat st {};
+    if (pid == 0) {
+      if (linked != nullptr && isTarget(name) &&
+          ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        linked->push_back(folder + "/" + std::string(name));
+      continue;
+    }
+    if (!isTarget(target) || !ProcessGone(pid)) continue;
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);
+  return removed;
+}
+
+}  // namespace
+
+int RemoveStaleReplaceFiles(const std::string& folder,
+                            const std::function<bool(std::string_view)>& isTarget) {
+  std::vector<std::string> links;
+  int removed = RemoveStaleIn(folder, isTarget, &links);
+  // The INI layer saves a linked file beside the link's final target, under
+  // the target's name: look there too, for that one name.
+  std::set<std::pair<std::string, std::string>> visited;
+  for (const std::string& link : links) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(link, ec);
+    if (ec) continue;  // a dangling link: its saves replace the link itself
+    const std::string name = target.filename().string();
+    if (!visited.emplace(target.parent_path().string(), name).second) continue;
+    removed += RemoveStaleIn(
+        target.parent_path().string(), [&](std::string_view n) { return n == name; }, nullptr);
+  }
   return removed;
 }

@@ -207,6 +207,13 @@ TEST_F(CacheFile, SaveReplaceAndLoad) {
   ASSERT_TRUE(result) << result.error;
   EXPECT_EQ(loaded, SampleRecord());
   EXPECT_EQ(FilesInDir(), 1u);  // no temporary file left behind
+  // A file its user may not write stays as it is, for the superuser too.
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const CacheFileResult refused = SaveAlbumRecord(path_, FullRecord());
+  EXPECT_EQ(refused.status, CacheFileStatus::WriteFailed);
+  EXPECT_NE(refused.error.find(path_), std::string::npos) << refused.error;
+  EXPECT_EQ(ReadFile(path_), HexFixture("sample_record.hex"));
+  EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(CacheFile, DamagedFilesLeaveTheRecordUntouched) {

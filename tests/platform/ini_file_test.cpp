@@ -187,6 +187,20 @@ TEST_F(IniFileTest, WriteKeepsForeignLinesAndLineEnds) {
   EXPECT_EQ(Get("A", "L") + Get("A", "M"), "23");
   ASSERT_TRUE(WritePrivateProfileString("A", "K", "0", path_));
   EXPECT_EQ(ReadBytes(), "[A]\r\nK=0\rL=2\n\rM=3");
+  // Added lines take the file's most common end and never a lone CR that a
+  // LF or CRLF reader would run into the next line: a file converted twice
+  // (CR CR LF) gets CRLF, and a stray CR (first or last) is not the style.
+  const std::string mixed[][2] = {
+      {"[Extra]\r\r\nForeign=kept\r\r\n", "[Extra]\r\r\nForeign=kept\r\r\nLastPage=1\r\n[FREEDB]\r\nK=v\r\n"},
+      {"[Extra]\nx=y\r", "[Extra]\nx=y\r\nLastPage=1\n[FREEDB]\nK=v\n"},
+      {"[Extra]\rx=y\nz=w\n", "[Extra]\rx=y\nz=w\nLastPage=1\n[FREEDB]\nK=v\n"},
+  };
+  for (const auto& [before, after] : mixed) {
+    WriteBytes(before);
+    ASSERT_TRUE(WritePrivateProfileString("Extra", "LastPage", "1", path_));
+    ASSERT_TRUE(WritePrivateProfileString("FREEDB", "K", "v", path_));
+    EXPECT_EQ(ReadBytes(), after);
+  }
   // A new file gets LF lines; backslashes are kept.
   fs::remove(path_);
   ASSERT_TRUE(WritePrivateProfileString("MISC", "DbClk", "-1", path_));
@@ -233,7 +247,7 @@ TEST_F(IniFileTest, DeleteKeyAndSection) {
   EXPECT_FALSE(fs::exists(dir_ + "/none.ini"));
 }
 
-TEST_F(IniFileTest, WriteIntoMissingOrBlockedFolderFailsCleanly) {
+TEST_F(IniFileTest, WriteIntoMissingOrBlockedFolderOrReadOnlyFileFailsCleanly) {
   errno = 0;
   EXPECT_FALSE(WritePrivateProfileString("MISC", "DbClk", "1", dir_ + "/missing/test.ini"));
   EXPECT_EQ(errno, ENOENT);
@@ -241,7 +255,23 @@ TEST_F(IniFileTest, WriteIntoMissingOrBlockedFolderFailsCleanly) {
   WriteBytes("[MISC]\n");  // a file where the folder should be
   EXPECT_FALSE(WritePrivateProfileString("MISC", "DbClk", "1", path_ + "/inner.ini"));
   EXPECT_EQ(ReadBytes(), "[MISC]\n");
-  if (::geteuid() == 0) return;  // permissions do not bind the superuser
+  // A file its user may not write is how settings are frozen: no write
+  // replaces it, directly or through a link, and for the superuser too.
+  ::chmod(path_.c_str(), 0444);
+  const std::string link = dir_ + "/link.ini";
+  fs::create_symlink(path_, link);
+  const unsigned char placement[2] = {1, 2};
+  for (const std::string& path : {path_, link}) {
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileString("MISC", "DbClk", "1", path));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(UpdatePrivateProfile(path, [](IniFile& ini) { return ini.RemoveSection("MISC"); }));
+    EXPECT_FALSE(WritePrivateProfileStruct("Position", "{GUID}", placement, sizeof placement, path));
+  }
+  EXPECT_EQ(ReadBytes(), "[MISC]\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "test.ini"}));
+  ::chmod(path_.c_str(), 0644);
+  if (::geteuid() == 0) return;  // folder permissions do not bind the superuser
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(WritePrivateProfileString("MISC", "DbClk", "2", path_));
   EXPECT_EQ(errno, EACCES);
@@ -303,10 +333,24 @@ TEST_F(IniFileTest, WritesLeaveNoTemporaryFilesAndKeepModeAndLinks) {
     std::ofstream(dir_ + "/" + name) << "x";
   fs::create_directory(path_ + ".tmp" + dead + "-3");
   fs::create_symlink(path_, path_ + ".tmp" + dead + "-4");
+  // A linked file (a dotfiles folder) is saved beside its target: its
+  // leftovers go from there, for the target's own name only.
+  const std::string dotfiles = dir_ + "/dotfiles";
+  fs::create_directory(dotfiles);
+  std::ofstream(dotfiles + "/real.ini") << "[S]\n";
+  fs::create_symlink("dotfiles/real.ini", dir_ + "/linked.ini");
+  for (const std::string& name : {"linked.ini.tmp" + dead + "-0", "other.ini.tmp" + dead + "-0",
+                                  "real.ini.tmp" + std::to_string(::getppid()) + "-0"})
+    std::ofstream(dotfiles + "/" + name) << "x";
   const std::vector<std::string> kept = FolderEntries();
+  const size_t keptBeside = std::distance(fs::directory_iterator(dotfiles), {});
   for (const char* left : {"-0", "-17"}) std::ofstream(path_ + ".tmp" + dead + left) << "[S]\nK=";
-  EXPECT_EQ(RemoveStaleReplaceFiles(dir_, [](std::string_view name) { return name == "test.ini"; }), 2);
+  std::ofstream(dotfiles + "/real.ini.tmp" + dead + "-2") << "[S]\n";
+  EXPECT_EQ(RemoveStaleReplaceFiles(
+                dir_, [](std::string_view name) { return name == "test.ini" || name == "linked.ini"; }),
+            3);
   EXPECT_EQ(FolderEntries(), kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), {}), keptBeside);
 }
 
 TEST_F(IniFileTest, StructValuesUseHexWithChecksumAndDamagedOnesAreRefused) {
