@@ -252,7 +252,7 @@ TEST_F(SmallDialogsGui, TipCyclesWithNextTipOnlyOkWritesTipAndAFileWithoutTipsSa
 
 TEST_F(SmallDialogsGui, AboutLinksOpenTheHomePageAndTheSupportMailAndTheTipCommandShowsATip) {
   ui::HideToolTipsUnderModalDialogs();  // as the program's start does
-  const auto hasTip = [](const wxWindow* window) { return ui::native::HasToolTip(window); };
+  const auto hasTip = &ui::native::HasToolTip;
   const wxWindow* volume = dialog_->GetDlgItem(res::IDC_VOLUME_SLIDER);
   ASSERT_TRUE(hasTip(volume));
   OnCommandDialog<CAboutDlg>(res::ID_HELP_ABOUT, [&](CAboutDlg& dlg) {
@@ -327,10 +327,9 @@ wxWindow* FocusedControl(wxWindow* top) {
 // How `control` and a few pixels around it look in its window `top`, as GTK
 // draws them now.
 wxImage PixelsAround(wxWindow* top, wxWindow* control) {
+  const wxPoint at = ui::native::PositionIn(control, top);
   const wxImage window = gui_test::DrawWindow(top);
-  const wxRect around = wxRect(ui::native::PositionIn(control, top), control->GetSize())
-                            .Inflate(4)
-                            .Intersect(wxRect(window.GetSize()));
+  const wxRect around = wxRect(at, control->GetSize()).Inflate(4).Intersect(wxRect(window.GetSize()));
   return around.IsEmpty() ? wxImage() : window.GetSubImage(around);
 }
 

@@ -51,14 +51,15 @@ void SwitchOffTips(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), &SwitchOffTips, data);
 }
 
-GtkDialog* DialogOf(const wxDialog* dialog) {
-  GtkWidget* widget = WidgetOf(dialog);
-  return widget != nullptr && GTK_IS_DIALOG(widget) ? GTK_DIALOG(widget) : nullptr;
+// The button of GTK's dialog under `dialog` that accepts it, or null.
+GtkButton* AcceptButton(const wxDialog* dialog) {
+  if (!GTK_IS_DIALOG(WidgetOf(dialog))) return nullptr;
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(WidgetOf(dialog)), GTK_RESPONSE_ACCEPT);
+  return GTK_IS_BUTTON(button) ? GTK_BUTTON(button) : nullptr;
 }
 
 GtkRange* RangeOf(const wxSlider* slider) {
-  GtkWidget* widget = WidgetOf(slider);
-  return widget != nullptr && GTK_IS_RANGE(widget) ? GTK_RANGE(widget) : nullptr;
+  return GTK_IS_RANGE(WidgetOf(slider)) ? GTK_RANGE(WidgetOf(slider)) : nullptr;
 }
 
 std::string FieldText(const GLogField* fields, gsize count, const char* key) {
@@ -84,8 +85,6 @@ GLogWriterOutput WriteMessage(GLogLevelFlags level, const GLogField* fields, gsi
 
 }  // namespace
 
-// ---- controls
-
 wxSize WidgetMinSize(const wxWindow* control) {
   GtkWidget* widget = WidgetOf(control);
   if (widget == nullptr) return {0, 0};
@@ -108,7 +107,7 @@ wxPoint PositionIn(const wxWindow* control, const wxWindow* ancestor) {
 
 bool LimitEntryLength(wxTextCtrl* edit, int count) {
   GtkWidget* entry = WidgetOf(edit);
-  if (entry == nullptr || !GTK_IS_ENTRY(entry)) return false;
+  if (!GTK_IS_ENTRY(entry)) return false;
   g_object_set_data(G_OBJECT(entry), kMaxCharsKey,
                     reinterpret_cast<gpointer>(static_cast<intptr_t>(std::max(count, 0))));
   if (g_object_get_data(G_OBJECT(entry), kWatchedKey) == nullptr) {
@@ -161,8 +160,6 @@ wxRect ToolRect(const wxToolBar* toolbar, int index) {
   return rect.width > 1 && rect.height > 1 ? rect : wxRect();
 }
 
-// ---- tool tips
-
 void SwitchOffToolTips(wxWindow* window, std::vector<WXWidget>& switchedOff) {
   if (WidgetOf(window) != nullptr) SwitchOffTips(WidgetOf(window), &switchedOff);
 }
@@ -182,8 +179,6 @@ bool HasToolTip(const wxWindow* window) {
   return WidgetOf(window) != nullptr && gtk_widget_get_has_tooltip(WidgetOf(window));
 }
 
-// ---- top-level windows, dialogs and menus
-
 void RealizeBeforeShowing(wxWindow* window) {
   GtkWidget* widget = WidgetOf(window);
   if (widget == nullptr) return;
@@ -195,67 +190,52 @@ void RealizeBeforeShowing(wxWindow* window) {
 }
 
 bool BeginResizeDrag(wxWindow* window, bool leftCorner, const wxPoint& screenPoint, long timestamp) {
-  GtkWidget* widget = WidgetOf(window);
-  if (widget == nullptr || !GTK_IS_WINDOW(widget)) return false;
-  gtk_window_begin_resize_drag(GTK_WINDOW(widget),
+  if (!GTK_IS_WINDOW(WidgetOf(window))) return false;
+  gtk_window_begin_resize_drag(GTK_WINDOW(WidgetOf(window)),
                                leftCorner ? GDK_WINDOW_EDGE_SOUTH_WEST : GDK_WINDOW_EDGE_SOUTH_EAST, 1,
                                screenPoint.x, screenPoint.y, static_cast<guint32>(timestamp));
   return true;
 }
 
 bool AnswerDialog(wxDialog* dialog, DialogAnswer answer) {
-  GtkDialog* native = DialogOf(dialog);
-  if (native == nullptr) return false;
-  gtk_dialog_response(native, answer == DialogAnswer::Accept   ? GTK_RESPONSE_ACCEPT
-                              : answer == DialogAnswer::Cancel ? GTK_RESPONSE_CANCEL
-                                                               : GTK_RESPONSE_DELETE_EVENT);
+  if (!GTK_IS_DIALOG(WidgetOf(dialog))) return false;
+  gtk_dialog_response(GTK_DIALOG(WidgetOf(dialog)), answer == DialogAnswer::Accept ? GTK_RESPONSE_ACCEPT
+                                                    : answer == DialogAnswer::Cancel
+                                                        ? GTK_RESPONSE_CANCEL
+                                                        : GTK_RESPONSE_DELETE_EVENT);
   return true;
 }
 
 void LabelAcceptButtonSelect(wxDialog* chooser) {
-  GtkDialog* native = DialogOf(chooser);
-  GtkWidget* button =
-      native != nullptr ? gtk_dialog_get_widget_for_response(native, GTK_RESPONSE_ACCEPT) : nullptr;
-  if (button != nullptr && GTK_IS_BUTTON(button))
-    gtk_button_set_label(GTK_BUTTON(button), ToolkitText("_Select").c_str());
+  if (GtkButton* button = AcceptButton(chooser)) gtk_button_set_label(button, ToolkitText("_Select").c_str());
 }
 
 std::string AcceptButtonLabel(wxDialog* dialog) {
-  GtkDialog* native = DialogOf(dialog);
-  GtkWidget* button =
-      native != nullptr ? gtk_dialog_get_widget_for_response(native, GTK_RESPONSE_ACCEPT) : nullptr;
-  const char* label =
-      button != nullptr && GTK_IS_BUTTON(button) ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
+  GtkButton* button = AcceptButton(dialog);
+  const char* label = button != nullptr ? gtk_button_get_label(button) : nullptr;
   return label != nullptr ? label : "";
 }
 
 std::string ToolkitText(const char* text) { return g_dgettext("gtk30", text); }
 
 std::string ChooserFolder(wxDialog* chooser) {
-  GtkWidget* widget = WidgetOf(chooser);
-  if (widget == nullptr || !GTK_IS_FILE_CHOOSER(widget)) return {};
-  gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(widget));
-  std::string shown = folder != nullptr ? folder : "";
-  g_free(folder);
-  return shown;
+  if (!GTK_IS_FILE_CHOOSER(WidgetOf(chooser))) return {};
+  g_autofree gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(WidgetOf(chooser)));
+  return folder != nullptr ? folder : "";
 }
 
 void CancelMenu(wxMenu* menu) {
   if (menu != nullptr && menu->m_menu != nullptr) gtk_menu_shell_cancel(GTK_MENU_SHELL(menu->m_menu));
 }
 
-// ---- for tests
-
 WXWidget FocusWidget(const wxWindow* window) {
-  GtkWidget* widget = WidgetOf(window);
-  return widget != nullptr && GTK_IS_WINDOW(widget) ? gtk_window_get_focus(GTK_WINDOW(widget)) : nullptr;
+  return GTK_IS_WINDOW(WidgetOf(window)) ? gtk_window_get_focus(GTK_WINDOW(WidgetOf(window))) : nullptr;
 }
 
 WXWidget ParentWidget(WXWidget widget) { return widget != nullptr ? gtk_widget_get_parent(widget) : nullptr; }
 
 bool ComboHasEntry(const wxWindow* combo) {
-  GtkWidget* widget = WidgetOf(combo);
-  return widget != nullptr && GTK_IS_COMBO_BOX(widget) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(widget));
+  return GTK_IS_COMBO_BOX(WidgetOf(combo)) && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(WidgetOf(combo)));
 }
 
 bool CanTakeFocus(const wxWindow* window) {

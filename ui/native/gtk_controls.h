@@ -1,6 +1,5 @@
-// The operations on controls, menus and dialogs that wx does not offer,
-// done by GTK itself. They take and give wx's types; a widget handle is wx's
-// own WXWidget (what GetHandle() returns).
+// What the windows ask of GTK itself about controls, menus and dialogs, where
+// wx offers no way. A widget is wx's WXWidget, as GetHandle() gives it.
 #pragma once
 
 #include <wx/defs.h>
@@ -19,124 +18,83 @@ class wxWindow;
 
 namespace ui::native {
 
-// ---- controls
-
 // The smallest size GTK lays `control` out at, leaving aside the size wx
 // asked for it (which GTK would report as its minimum); 0 x 0 when unknown.
 wxSize WidgetMinSize(const wxWindow* control);
-
 // Where `control`'s top-left corner lies in `ancestor`'s coordinates.
 wxPoint PositionIn(const wxWindow* control, const wxWindow* ancestor);
-
-// Keeps what the user types or pastes into the single-line `edit` within
-// `count` characters, cutting an insert that would pass the limit to what
-// fits. False when `edit` is not a GTK entry.
+// Keeps what is typed or pasted into the single-line `edit` within `count`
+// characters, an insert cut to what fits. False when `edit` is no GTK entry.
 bool LimitEntryLength(wxTextCtrl* edit, int count);
-
-// Places the thumb of `slider` at its value now, within the slider's area,
-// instead of waiting for a layout GTK may never do; nothing while the slider
-// is not on screen or not laid out yet.
+// Places `slider`'s thumb at its value now, within its area, rather than at
+// a layout GTK may never do; nothing while it is not laid out on screen.
 void PlaceSliderThumb(wxSlider* slider);
-
-// Names `window` for the style sheets (a CSS "#name" selector).
-void SetStyleName(wxWindow* window, const char* name);
-
-// Adds `css` to every window of the screen, above the theme. False when GTK
-// refuses it.
+// Adds `css` above the theme for the whole screen; false if GTK refuses it.
 bool AddStyleSheet(const char* css);
-
-// The rectangle GTK gave tool number `index` of `toolbar`, in the toolbar's
-// coordinates; empty when the tool is not laid out.
+// Names `window` for the style sheets' "#name" selectors.
+void SetStyleName(wxWindow* window, const char* name);
+// The rectangle GTK gave tool number `index`, in the toolbar's coordinates;
+// empty while the tool is not laid out.
 wxRect ToolRect(const wxToolBar* toolbar, int index);
 
-// ---- tool tips
-
-// Switches off the tool tip of `window` and of every widget inside it,
-// adding each switched off to `switchedOff`, which holds it until
-// SwitchOnToolTips.
+// Switches off the tool tips of `window` and every widget in it, adding each
+// to `switchedOff`, which holds it until SwitchOnToolTips lets it go.
 void SwitchOffToolTips(wxWindow* window, std::vector<WXWidget>& switchedOff);
-// Switches the tips of `switchedOff` on again and lets the widgets go.
 void SwitchOnToolTips(const std::vector<WXWidget>& switchedOff);
-// Takes away a tip on screen whose widget no longer has one.
+// Takes away a tip on screen whose widget has none any more.
 void RecheckShownToolTip();
-// Whether `window` has a tool tip switched on.
 bool HasToolTip(const wxWindow* window);
 
-// ---- top-level windows, dialogs and menus
-
 // Realizes `window` where the window manager answers a request for the
-// frame's extents, which is where wx holds back showing a window until it
-// knows its frame; elsewhere it leaves the window to wx.
+// frame's extents (there wx holds a window back until it knows its frame).
 void RealizeBeforeShowing(wxWindow* window);
-
-// Starts the window manager's resize of `window`'s top-level window from its
-// lower-left (`leftCorner`) or lower-right corner, as if the pointer, pressed
-// at `screenPoint` at `timestamp`, had taken that corner. False when there is
-// no native window.
+// Starts the window manager's resize of the top-level `window` by its
+// lower-left or lower-right corner, as the pointer pressed at `screenPoint`
+// at `timestamp` would. False when `window` is no GTK window.
 bool BeginResizeDrag(wxWindow* window, bool leftCorner, const wxPoint& screenPoint, long timestamp);
 
-// The answers a GTK dialog hears from its buttons or its close box.
+// Answers GTK's dialog under `dialog` as its button or close box would, also
+// while it runs a loop of its own. False when it is no GTK dialog.
 enum class DialogAnswer { Accept, Cancel, CloseBox };
-// Answers the GTK dialog under `dialog` as its button or close box would,
-// also while it runs a loop of its own. False when it is no GTK dialog.
 bool AnswerDialog(wxDialog* dialog, DialogAnswer answer);
-
-// Labels the accept button of a GTK folder chooser with GTK's own "Select"
-// (in the user's language), the word GTK uses where a folder is picked.
+// Gives a folder chooser's accept button GTK's own "Select" (translated),
+// the word GTK uses where a folder is picked; and reads that button's label.
 void LabelAcceptButtonSelect(wxDialog* chooser);
-// The label of the accept button of GTK's dialog under `dialog`; "" if none.
 std::string AcceptButtonLabel(wxDialog* dialog);
-// `text` in the user's language as GTK translates it.
+// `text` as GTK translates it; the folder a file chooser shows ("" if none).
 std::string ToolkitText(const char* text);
-// The folder GTK's file chooser under `chooser` shows; "" if none.
 std::string ChooserFolder(wxDialog* chooser);
-
-// Closes the open `menu` as Escape would, which ends the loop GTK runs for it.
+// Closes the open `menu` as Escape would, ending the loop GTK runs for it.
 void CancelMenu(wxMenu* menu);
 
-// ---- for tests: what the user sees, and the user's own actions
-
-// The widget holding the keyboard focus in the top-level `window`, or null;
-// and the widget that holds `widget`, or null.
+// For tests. The focus widget of the top-level `window`, and a widget's
+// parent (null for none).
 WXWidget FocusWidget(const wxWindow* window);
 WXWidget ParentWidget(WXWidget widget);
-
-// Whether the combo box `combo` has a text field.
-bool ComboHasEntry(const wxWindow* combo);
-// Whether GTK lets the keyboard focus go to `window`.
-bool CanTakeFocus(const wxWindow* window);
-// Runs what the key `keyval` (GDK's key number) is bound to in `window`.
+bool ComboHasEntry(const wxWindow* combo);  // a text field in the combo box
+bool CanTakeFocus(const wxWindow* window);  // as GTK's flag has it
+// Runs what the key `keyval` (GDK's number) is bound to in `window`.
 void ActivateKeyBinding(wxWindow* window, unsigned keyval);
-
-// The user pastes the clipboard into `edit` (Ctrl+V), or types `text` there
-// (the key bindings' insert at the caret).
+// The user's Ctrl+V, typing (the key bindings' insert at the caret), and
+// drag of a slider's thumb to `value`.
 void PasteClipboard(wxTextCtrl* edit);
 void InsertAtCursor(wxTextCtrl* edit, const std::string& text);
-
-// The user moves the thumb of `slider` to `value` (a drag or a click in the
-// trough).
 void MoveSliderThumb(wxSlider* slider, double value);
-// Where GTK draws the thumb of `slider`: the pixel it starts at along the
-// track, -1 when it is no GTK slider; and the value GTK holds for it.
+// The pixel along the track where GTK draws the thumb (-1: no GTK slider),
+// and the value GTK holds.
 int SliderThumbStart(const wxSlider* slider);
 double SliderValue(const wxSlider* slider);
-
-// Opens `menu` of a menu bar under its title, as a click on the title would.
+// Opens a menu bar's `menu` under its title, as a click on it would; the
+// open menu's rectangle on the screen (empty until it is there); closes it.
 void PopUpUnderTitle(wxMenu* menu);
-// The open `menu`'s rectangle on the screen; empty while it is not on screen.
 wxRect MenuScreenRect(const wxMenu* menu);
-// Closes the open `menu`.
 void PopDownMenu(wxMenu* menu);
-
-// `window` as GTK draws it now (a top-level window laid out first, if a
-// size change is pending); an invalid image when it cannot be drawn.
+// `window` as GTK draws it now, laid out first if a size change is pending;
+// and the screen's `area` as the X server shows it. Invalid on failure.
 wxImage DrawWindow(wxWindow* window);
-// The screen's rectangle `area` as the X server shows it; invalid on failure.
 wxImage GrabScreen(const wxRect& area);
-
-// Every GLib, GDK and GTK message goes to `watcher` with its level, its log
-// domain ("" for none) and its text; unless `watcher` returns true, it is
-// then written as GLib would.
+// Hands every GLib, GDK and GTK message to `watcher` (its log domain "" for
+// none); unless `watcher` returns true, GLib then writes it as it would.
 enum class MessageLevel { Error, Warning, Other };  // Error: critical or fatal
 using MessageWatcher = bool (*)(MessageLevel level, const std::string& domain, const std::string& text);
 void WatchToolkitMessages(MessageWatcher watcher);
