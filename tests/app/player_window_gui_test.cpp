@@ -20,7 +20,10 @@ namespace {
 
 // Where GTK draws the knob of `slider`: the pixel its knob starts at along
 // the track (-1 when GTK cannot be asked).
-int KnobAt(wxSlider* slider) { return ui::native::SliderThumbStart(slider); }
+int KnobAt(wxSlider* slider) {
+  const wxRect thumb = ui::native::SliderThumbRect(slider);
+  return thumb.IsEmpty() ? -1 : thumb.x;
+}
 
 // The value GTK holds for `slider` (-1 when GTK cannot be asked).
 double RangeValue(wxSlider* slider) { return ui::native::SliderValue(slider); }

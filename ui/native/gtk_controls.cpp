@@ -261,13 +261,17 @@ void MoveSliderThumb(wxSlider* slider, double value) {
   if (range != nullptr) g_signal_emit_by_name(range, "change-value", GTK_SCROLL_JUMP, value, &handled);
 }
 
-int SliderThumbStart(const wxSlider* slider) {
+wxRect SliderThumbRect(const wxSlider* slider) {
   GtkRange* range = RangeOf(slider);
-  if (range == nullptr) return -1;
-  gint start = -1;
-  gint end = -1;
+  if (range == nullptr) return {};
+  GdkRectangle area{};
+  gtk_range_get_range_rect(range, &area);
+  gint start = 0;
+  gint end = 0;
   gtk_range_get_slider_range(range, &start, &end);
-  return start;
+  if (gtk_orientable_get_orientation(GTK_ORIENTABLE(range)) == GTK_ORIENTATION_VERTICAL)
+    return {area.x, start, area.width, end - start};
+  return {start, area.y, end - start, area.height};
 }
 
 double SliderValue(const wxSlider* slider) {

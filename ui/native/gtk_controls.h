@@ -80,9 +80,9 @@ void ActivateKeyBinding(wxWindow* window, unsigned keyval);
 void PasteClipboard(wxTextCtrl* edit);
 void InsertAtCursor(wxTextCtrl* edit, const std::string& text);
 void MoveSliderThumb(wxSlider* slider, double value);
-// The pixel along the track where GTK draws the thumb (-1: no GTK slider),
-// and the value GTK holds.
-int SliderThumbStart(const wxSlider* slider);
+// Where GTK draws the thumb, in the slider's coordinates (empty: no GTK
+// slider), and the value GTK holds.
+wxRect SliderThumbRect(const wxSlider* slider);
 double SliderValue(const wxSlider* slider);
 // Opens a menu bar's `menu` under its title, as a click on it would; the
 // open menu's rectangle on the screen (empty until it is there); closes it.
