@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "ui/dialog.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 #include "ui/xmessage_box.h"
 
 namespace ui {
@@ -85,57 +85,12 @@ std::vector<wxRadioButton*> RadioGroup(const CTemplateHost& host, int id) {
   return group;
 }
 
-#ifdef __WXGTK__
-// The character limit of a single-line edit, kept on its GTK entry (0: none),
-// and the mark of an entry whose inserts are already watched.
-constexpr char kMaxCharsKey[] = "qcr-max-chars";
-constexpr char kWatchedKey[] = "qcr-max-chars-watched";
-
-// "insert-text" of a limited entry: an insert that would pass the limit is
-// replaced by the characters of it that fit (GTK has already removed the
-// selection a paste or a typed character replaces).
-void InsertWithinLimit(void* entry, const char* text, int bytes, int* position, void* /*data*/) {
-  static const auto getData = GtkFunction<void* (*)(void*, const char*)>("g_object_get_data");
-  static const auto textLength = GtkFunction<uint16_t (*)(void*)>("gtk_entry_get_text_length");
-  static const auto stop = GtkFunction<void (*)(void*, const char*)>("g_signal_stop_emission_by_name");
-  static const auto insert = GtkFunction<void (*)(void*, const char*, int, int*)>("gtk_editable_insert_text");
-  if (!getData || !textLength || !stop || !insert || text == nullptr) return;
-  const long limit = static_cast<long>(reinterpret_cast<intptr_t>(getData(entry, kMaxCharsKey)));
-  const wxString inserted = bytes < 0 ? wxString::FromUTF8(text) : wxString::FromUTF8(text, bytes);
-  const long room = limit - static_cast<long>(textLength(entry));
-  if (limit <= 0 || static_cast<long>(inserted.length()) <= room) return;
-  stop(entry, "insert-text");
-  // What fits passes this handler on its way in.
-  if (room > 0) {
-    const std::string fits = inserted.Left(static_cast<size_t>(room)).utf8_string();
-    insert(entry, fits.data(), static_cast<int>(fits.size()), position);
-  }
-}
-#endif
-
 // Limits the characters the user can put into `edit`. wx's own limit on GTK
 // refuses an insert that would pass it as a whole, after GTK has removed
 // the selection the insert replaces: a paste over the selected text of a
 // full field would empty it. Here an insert keeps what fits, as typing does.
 void LimitTextLength(wxTextCtrl* edit, int count) {
-#ifdef __WXGTK__
-  using TypeGetter = unsigned long (*)();
-  using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
-  static const auto entryType = GtkFunction<TypeGetter>("gtk_entry_get_type");
-  static const auto isA = GtkFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-  static const auto getData = GtkFunction<void* (*)(void*, const char*)>("g_object_get_data");
-  static const auto setData = GtkFunction<void (*)(void*, const char*, void*)>("g_object_set_data");
-  static const auto connect = GtkFunction<Connect>("g_signal_connect_data");
-  void* entry = edit->GetHandle();
-  if (entryType && isA && getData && setData && connect && entry != nullptr && isA(entry, entryType())) {
-    setData(entry, kMaxCharsKey, reinterpret_cast<void*>(static_cast<intptr_t>(std::max(count, 0))));
-    if (getData(entry, kWatchedKey) == nullptr) {
-      connect(entry, "insert-text", reinterpret_cast<void*>(&InsertWithinLimit), nullptr, nullptr, 0);
-      setData(entry, kWatchedKey, entry);
-    }
-    return;
-  }
-#endif
+  if (native::LimitEntryLength(edit, count)) return;
   edit->SetMaxLength(static_cast<unsigned long>(std::max(count, 0)));
 }
 

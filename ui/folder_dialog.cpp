@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "ui/core/win_types.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
@@ -28,24 +28,6 @@ std::string NearestExistingFolder(const std::string& path) {
   }
 }
 
-// GTK's folder chooser names its accept button "Open", which reads as
-// opening the folder. It is given GTK's own "Select" (in the user's
-// language), the label GTK uses where a folder is picked. GTK is looked up
-// at run time: it is loaded with the toolkit.
-void LabelAcceptButtonSelect(wxDirDialog& chooser) {
-  using ButtonFor = void* (*)(void* dialog, int response);
-  using SetLabel = void (*)(void* button, const char* label);
-  using Translate = const char* (*)(const char* domain, const char* text);
-  auto buttonFor = ui::GtkFunction<ButtonFor>("gtk_dialog_get_widget_for_response");
-  auto setLabel = ui::GtkFunction<SetLabel>("gtk_button_set_label");
-  auto translate = ui::GtkFunction<Translate>("g_dgettext");
-  if (buttonFor == nullptr || setLabel == nullptr || chooser.GetHandle() == nullptr) return;
-  constexpr int kGtkResponseAccept = -3;
-  void* button = buttonFor(chooser.GetHandle(), kGtkResponseAccept);
-  if (button == nullptr) return;
-  setLabel(button, translate != nullptr ? translate("gtk30", "_Select") : "_Select");
-}
-
 }  // namespace
 
 // The native chooser, which asks its owner before it closes with a folder.
@@ -53,7 +35,8 @@ class CFolderDialog::ChooserWindow : public wxDirDialog {
  public:
   ChooserWindow(CFolderDialog& owner, wxWindow* parent, const wxString& title, long style)
       : wxDirDialog(parent, title, wxEmptyString, style), owner_(owner) {
-    LabelAcceptButtonSelect(*this);
+    // GTK names the accept button "Open", which reads as opening the folder.
+    ui::native::LabelAcceptButtonSelect(this);
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
       event.Skip();
       owner_.chooser_ = this;

@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "ui/dialog.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 
 namespace ui {
 
@@ -51,34 +51,14 @@ ModalRegistry g_registry;
 
 ModalRegistry& Registry() { return g_registry; }
 
-// A GTK dialog running its own loop (gtk_dialog_run) hears the answer its
-// close box gives. GTK is reached through its C functions, as loaded by wx.
-bool AnswerNativeDialog(wxDialog* dialog) {
-#ifdef __WXGTK__
-  using TypeGetter = unsigned long (*)();
-  using IsA = int (*)(void*, unsigned long);
-  using Respond = void (*)(void*, int);
-  constexpr int kResponseDeleteEvent = -4;  // GTK_RESPONSE_DELETE_EVENT
-  auto dialogType = GtkFunction<TypeGetter>("gtk_dialog_get_type");
-  auto isA = GtkFunction<IsA>("g_type_check_instance_is_a");
-  auto respond = GtkFunction<Respond>("gtk_dialog_response");
-  void* widget = dialog->GetHandle();
-  if (!dialogType || !isA || !respond || widget == nullptr || !isA(widget, dialogType())) return false;
-  respond(widget, kResponseDeleteEvent);
-  return true;
-#else
-  (void)dialog;
-  return false;
-#endif
-}
-
 void EndAsCancelled(wxDialog* dialog) {
   if (auto* ours = dynamic_cast<CDialog*>(dialog)) {
     ours->EndDialog(IDCANCEL);
   } else if (dialog->IsModal()) {
     dialog->EndModal(wxID_CANCEL);
   } else {
-    AnswerNativeDialog(dialog);
+    // A GTK dialog running its own loop hears the answer of its close box.
+    native::AnswerDialog(dialog, native::DialogAnswer::CloseBox);
   }
 }
 

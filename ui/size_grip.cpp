@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "ui/core/resize_layout.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
@@ -171,23 +171,11 @@ void CSizeGripExt::OnLeftDown(wxMouseEvent& event) {
 }
 
 bool CSizeGripExt::StartWindowResize(const wxMouseEvent& event) {
-#ifdef __WXGTK__
-  using BeginResizeDrag = void (*)(void* window, int edge, int button, int rootX, int rootY, uint32_t time);
-  static const auto begin = ui::GtkFunction<BeginResizeDrag>("gtk_window_begin_resize_drag");
   wxWindow* parent = parent_.get();
   if (parent == nullptr) return false;
-  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent));
-  if (begin == nullptr || top == nullptr || top->GetHandle() == nullptr) return false;
-  constexpr int kEdgeSouthWest = 5;  // the window manager's corner numbers
-  constexpr int kEdgeSouthEast = 7;
   const wxPoint root = parent->ClientToScreen(event.GetPosition());
-  begin(top->GetHandle(), IsRightToLeft() ? kEdgeSouthWest : kEdgeSouthEast, 1, root.x, root.y,
-        static_cast<uint32_t>(event.GetTimestamp()));
-  return true;
-#else
-  (void)event;
-  return false;
-#endif
+  return ui::native::BeginResizeDrag(wxGetTopLevelParent(parent), IsRightToLeft(), root,
+                                     event.GetTimestamp());
 }
 
 void CSizeGripExt::OnMetricsChanged(wxEvent& event) {

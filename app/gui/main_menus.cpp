@@ -7,7 +7,7 @@
 
 #include "app/gui/gui_port.h"
 #include "ui/core/control_ids.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 
 namespace mainmenu {
 
@@ -41,17 +41,6 @@ void AppendItems(wxMenu* menu, std::span<const res::MenuItem> items) {
 // in the toolkit until it closes, which keeps its caller, and everything
 // below it on the stack, from returning.
 std::vector<wxMenu*> g_openPopups;
-
-// Closes `menu` as Escape would: the toolkit's loop for it then ends.
-void CancelMenu(wxMenu& menu) {
-#ifdef __WXGTK__
-  using Cancel = void (*)(void*);
-  static const auto cancel = ui::GtkFunction<Cancel>("gtk_menu_shell_cancel");
-  if (cancel != nullptr && menu.m_menu != nullptr) cancel(menu.m_menu);
-#else
-  (void)menu;
-#endif
-}
 
 int KeyCode(int key) {
   return key >= res::kKeyF1 && key < res::kKeyF1 + 24 ? WXK_F1 + (key - res::kKeyF1) : key;
@@ -87,7 +76,7 @@ void ShowPopupMenu(wxWindow& owner, wxMenu& menu, const wxPoint& at) {
 bool PopupMenuOpen() { return !g_openPopups.empty(); }
 
 void ClosePopupMenus() {
-  for (auto at = g_openPopups.rbegin(); at != g_openPopups.rend(); ++at) CancelMenu(**at);
+  for (auto at = g_openPopups.rbegin(); at != g_openPopups.rend(); ++at) ui::native::CancelMenu(*at);
 }
 
 wxAcceleratorTable BuildAccelerators() {

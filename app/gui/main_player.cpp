@@ -14,7 +14,7 @@
 #include "app/media_poller.h"
 #include "app/player_adapter.h"
 #include "app/settings.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_controls.h"
 #include "ui/ui_message.h"
 
 namespace {
@@ -45,39 +45,7 @@ class CPlaybackPoster : public IPlaybackNotifications {
 // thumb stays where it was. The thumb is therefore placed at once from the
 // slider's value, within the slider's own area, whenever the window or its
 // user moves it.
-void PlaceThumb(wxSlider* slider) {
-#ifdef __WXGTK__
-  struct Area {
-    int x, y, width, height;
-  };
-  struct Size {
-    int width, height;
-  };
-  using Test = int (*)(void*);
-  using Action = void (*)(void*);
-  static const auto realized = ui::GtkFunction<Test>("gtk_widget_get_realized");
-  static const auto visible = ui::GtkFunction<Test>("gtk_widget_is_visible");
-  static const auto preferred =
-      ui::GtkFunction<void (*)(void*, Size*, Size*)>("gtk_widget_get_preferred_size");
-  static const auto areaOf = ui::GtkFunction<void (*)(void*, Area*)>("gtk_widget_get_allocation");
-  static const auto queueAllocate = ui::GtkFunction<Action>("gtk_widget_queue_allocate");
-  static const auto allocate = ui::GtkFunction<void (*)(void*, Area*)>("gtk_widget_size_allocate");
-  void* widget = slider != nullptr ? slider->GetHandle() : nullptr;
-  if (!realized || !visible || !preferred || !areaOf || !queueAllocate || !allocate || widget == nullptr ||
-      !realized(widget) || !visible(widget))
-    return;
-  Area area{};
-  areaOf(widget, &area);
-  if (area.width <= 1 || area.height <= 1) return;  // not laid out yet: its first layout places the thumb
-  // Asking for the size answers a standing request, so later ones reach GTK again.
-  Size minimum{};
-  preferred(widget, &minimum, nullptr);
-  queueAllocate(widget);
-  allocate(widget, &area);
-#else
-  (void)slider;
-#endif
-}
+void PlaceThumb(wxSlider* slider) { ui::native::PlaceSliderThumb(slider); }
 
 }  // namespace
 

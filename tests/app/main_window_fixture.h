@@ -4,7 +4,6 @@
 // where the window's pop-up menus open.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/menu.h>
@@ -37,6 +36,7 @@
 #include "tests/support/gui/gui_test_support.h"
 #include "ui/core/control_ids.h"
 #include "ui/modal_registry.h"
+#include "ui/native/gtk_controls.h"
 
 namespace fs = std::filesystem;
 
@@ -231,45 +231,28 @@ class PopupMenuWatch : public wxTimer {
   void OnOpen(wxMenuEvent& event) {
     event.Skip();
     if (event.GetMenu() != nullptr && event.GetMenu()->m_menu != nullptr) {
-      menu_ = event.GetMenu()->m_menu;
+      menu_ = event.GetMenu();
       Start(10);
     }
   }
   void Notify() override {
-    using GetWidget = void* (*)(void*);
-    using Origin = int (*)(void*, int*, int*);
-    using Size = int (*)(void*);
-    using Popdown = void (*)(void*);
-    auto toplevel = reinterpret_cast<GetWidget>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
-    auto gdkWindow = reinterpret_cast<GetWidget>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    auto origin = reinterpret_cast<Origin>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-    auto width = reinterpret_cast<Size>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
-    auto height = reinterpret_cast<Size>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
-    auto popdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
-    if (!toplevel || !gdkWindow || !origin || !width || !height || !popdown) {
-      ADD_FAILURE() << "GTK functions missing";
-      Stop();
-      return;
-    }
-    void* window = gdkWindow(toplevel(menu_));
-    if (window == nullptr && ++polls_ < kMaxPolls) return;  // not on screen yet
+    const wxRect menu = ui::native::MenuScreenRect(menu_);
+    if (menu.IsEmpty() && ++polls_ < kMaxPolls) return;  // not on screen yet
     Stop();
-    if (window == nullptr) {
+    if (menu.IsEmpty()) {
       ADD_FAILURE() << "the menu opened but never reached the screen";
-      popdown(menu_);
+      ui::native::PopDownMenu(menu_);
       return;
     }
-    wxPoint at;
-    origin(window, &at.x, &at.y);
-    origin_ = at;
-    if (whileOpen) whileOpen(wxRect(at, wxSize(width(window), height(window))));
-    popdown(menu_);
+    origin_ = menu.GetPosition();
+    if (whileOpen) whileOpen(menu);
+    ui::native::PopDownMenu(menu_);
   }
 
   static constexpr int kMaxPolls = 1000;
 
   wxWindow* window_;
-  void* menu_ = nullptr;
+  wxMenu* menu_ = nullptr;
   int polls_ = 0;
   std::optional<wxPoint> origin_;
 };

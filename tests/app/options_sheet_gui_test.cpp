@@ -4,7 +4,6 @@
 // refused applies keep the sheet open, and the page the sheet opens on. From
 // the running program: a new format and template chosen in Options name and
 // encode the next rip.
-#include <dlfcn.h>
 #include <fmt/printf.h>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -27,6 +26,7 @@
 #include "tests/support/disc_image.h"
 #include "ui/core/control_ids.h"
 #include "ui/core/page_tree_model.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
@@ -191,9 +191,6 @@ TEST_F(OptionsSheetGui, OutputListAndPreviewFollowTheSeparatorAndTemplate) {
 // after it. The paste is the one Ctrl+V makes (GTK's paste-clipboard), the
 // typing the one of the key bindings (insert-at-cursor, one per character).
 TEST_F(OptionsSheetGui, APasteIntoTheDelimiterKeepsWhatFits) {
-  using Emit = void (*)(void*, const char*, ...);
-  const auto emit = reinterpret_cast<Emit>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
-  ASSERT_NE(emit, nullptr);
   struct Row {
     const char* text;
     bool selectAll;  // Ctrl+A first; else the caret stands after the "-"
@@ -216,12 +213,12 @@ TEST_F(OptionsSheetGui, APasteIntoTheDelimiterKeepsWhatFits) {
                 }
                 if (row.typed) {
                   for (const char* c = row.text; *c != '\0'; ++c)
-                    emit(edit->GetHandle(), "insert-at-cursor", std::string(1, *c).c_str());
+                    ui::native::InsertAtCursor(edit, std::string(1, *c));
                 } else {
                   ASSERT_TRUE(wxTheClipboard->Open());
                   wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(row.text)));
                   wxTheClipboard->Close();
-                  emit(edit->GetHandle(), "paste-clipboard");
+                  ui::native::PasteClipboard(edit);
                 }
                 EXPECT_TRUE(gui_test::PumpUntil([&] { return Text(edit) == row.kept; })) << Text(edit);
                 EXPECT_EQ(Text(Control(sheet, kOutputPage, res::IDC_FILE_NAME_PREVIEW)),
@@ -274,10 +271,7 @@ TEST_F(OptionsSheetGui, RefusedApplyKeepsTheSheetOpen) {
       if (row.message) {
         // The sheet's own focus widget: on a display shared with other
         // tests the sheet need not be the active window.
-        using FocusOf = void* (*)(void*);
-        const auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
-        ASSERT_NE(focusOf, nullptr);
-        EXPECT_EQ(focusOf(sheet.GetHandle()), Control(sheet, row.page, row.emptied)->GetHandle());
+        EXPECT_EQ(ui::native::FocusWidget(&sheet), Control(sheet, row.page, row.emptied)->GetHandle());
       }
       Busy = 0;
       gui_test::Click(sheet.GetDlgItem(IDCANCEL));

@@ -2,7 +2,6 @@
 // start-up makes plays into the default sound device, and the transport
 // commands, the double-click and a media change show their effects in the
 // Status cells, the time label and the seek slider.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,39 +14,24 @@
 #include "tests/support/disc_image.h"
 #include "ui/core/control_ids.h"
 #include "ui/core/xmessage_box_model.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
 // Where GTK draws the knob of `slider`: the pixel its knob starts at along
 // the track (-1 when GTK cannot be asked).
 int KnobAt(wxSlider* slider) {
-  using SliderRange = void (*)(void*, int*, int*);
-  using TypeGetter = unsigned long (*)();
-  using IsA = int (*)(void*, unsigned long);
-  auto range = reinterpret_cast<SliderRange>(dlsym(RTLD_DEFAULT, "gtk_range_get_slider_range"));
-  auto rangeType = reinterpret_cast<TypeGetter>(dlsym(RTLD_DEFAULT, "gtk_range_get_type"));
-  auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  if (!range || !rangeType || !isA || !isA(slider->GetHandle(), rangeType())) return -1;
-  int start = -1, end = -1;
-  range(slider->GetHandle(), &start, &end);
-  return start;
+  const wxRect thumb = ui::native::SliderThumbRect(slider);
+  return thumb.IsEmpty() ? -1 : thumb.x;
 }
 
 // The value GTK holds for `slider` (-1 when GTK cannot be asked).
-double RangeValue(wxSlider* slider) {
-  auto value = reinterpret_cast<double (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_range_get_value"));
-  return value != nullptr ? value(slider->GetHandle()) : -1;
-}
+double RangeValue(wxSlider* slider) { return ui::native::SliderValue(slider); }
 
 // The user moves the thumb of `slider` to `value` (the signal a drag or a
-// click in the trough raises); false when GTK cannot be asked.
+// click in the trough raises); false when the slider does not take it.
 bool MoveThumb(wxSlider* slider, double value) {
-  using Emit = void (*)(void*, const char*, ...);
-  auto emit = reinterpret_cast<Emit>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
-  if (emit == nullptr) return false;
-  constexpr int kScrollJump = 1;  // GTK_SCROLL_JUMP
-  int handled = 0;
-  emit(slider->GetHandle(), "change-value", kScrollJump, value, &handled);
+  ui::native::MoveSliderThumb(slider, value);
   return gui_test::PumpUntil([&] { return RangeValue(slider) == value && slider->GetValue() == value; });
 }
 

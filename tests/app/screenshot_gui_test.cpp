@@ -2,7 +2,6 @@
 // <build>/bin/screenshots/ for a person to look at, with the layout checks
 // that a picture alone would leave to the eye: every control inside the
 // window and none lying over another.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/image.h>
@@ -14,6 +13,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/player_test_util.h"
 #include "tests/support/disc_image.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
@@ -22,30 +22,7 @@ namespace {
 // the picture too (and so may be a window of another test lying over the
 // area). A window alone is drawn with gui_test::DrawWindow instead.
 bool SaveScreenArea(const wxRect& area, const std::string& name) {
-  using RootWindow = void* (*)();
-  using FromWindow = void* (*)(void* window, int x, int y, int width, int height);
-  using Pixels = unsigned char* (*)(void* pixbuf);
-  using Number = int (*)(void* pixbuf);
-  using Unref = void (*)(void*);
-  auto root = reinterpret_cast<RootWindow>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
-  auto grab = reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-  auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-  auto rowstride = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-  auto channels = reinterpret_cast<Number>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-  auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-  if (!root || !grab || !pixels || !rowstride || !channels || !unref) return false;
-  void* pixbuf = grab(root(), area.x, area.y, area.width, area.height);
-  if (pixbuf == nullptr) return false;
-  wxImage image(area.width, area.height);
-  const unsigned char* data = pixels(pixbuf);
-  for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) {
-      const unsigned char* p = data + y * rowstride(pixbuf) + x * channels(pixbuf);  // R, G, B[, A]
-      image.SetRGB(x, y, p[0], p[1], p[2]);
-    }
-  }
-  unref(pixbuf);
-  return gui_test::SaveScreenshot(image, name);
+  return gui_test::SaveScreenshot(ui::native::GrabScreen(area), name);
 }
 
 // Whether `inner` lies wholly inside `outer`.
@@ -178,17 +155,6 @@ TEST_F(ScreenshotGui, MatchChooserWithSeveralMatches) {
   ASSERT_TRUE(gui_test::PumpUntil([&] { return Busy.load() == 0 && dlg.TrackList()->GetItemCount() == 5; }));
 }
 
-// Opens `menu` of the menu bar under its title, as a click on the title
-// would; GTK is reached through its C functions.
-void OpenMenuBarMenu(wxMenu* menu) {
-  using PopupAtWidget = void (*)(void* menu, void* widget, int widgetAnchor, int menuAnchor, void* event);
-  auto popup = reinterpret_cast<PopupAtWidget>(dlsym(RTLD_DEFAULT, "gtk_menu_popup_at_widget"));
-  ASSERT_NE(popup, nullptr);
-  constexpr int kNorthWest = 1;
-  constexpr int kSouthWest = 7;
-  popup(menu->m_menu, menu->m_owner, kSouthWest, kNorthWest, nullptr);
-}
-
 // Every menu of the main window open, one picture each: the five menus of
 // the menu bar, the track list's menu and the format menu (as it starts,
 // then with WAV chosen).
@@ -219,7 +185,7 @@ TEST_F(ScreenshotGui, EveryMenuOpen) {
   const char* const names[] = {"menu_file", "menu_edit", "menu_play", "menu_operation", "menu_help"};
   ASSERT_EQ(dlg.GetMenuBar()->GetMenuCount(), std::size(names));
   for (size_t i = 0; i < std::size(names); ++i) {
-    shoot(names[i], [&] { OpenMenuBarMenu(dlg.GetMenuBar()->GetMenu(i)); });
+    shoot(names[i], [&] { ui::native::PopUpUnderTitle(dlg.GetMenuBar()->GetMenu(i)); });
   }
   shoot("menu_track_list", [&] {
     dlg.TrackList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);

@@ -3,7 +3,6 @@
 // on the album, the tip cycle and the Tip setting, the About box's links
 // (through a recording xdg-open), and an edited album in a ripped MP3's tags.
 // Also the Tab order of every window of the program, walked with real keys.
-#include <dlfcn.h>
 #include <fmt/format.h>
 #include <fmt/printf.h>
 #include <gtest/gtest.h>
@@ -34,9 +33,9 @@
 #include "tests/support/disc_image.h"
 #include "ui/combo_box_ext.h"
 #include "ui/core/control_ids.h"
-#include "ui/gtk_function.h"
 #include "ui/hyperlink.h"
 #include "ui/modal_tooltips.h"
+#include "ui/native/gtk_controls.h"
 #include "ui/xmessage_box.h"
 
 namespace {
@@ -253,12 +252,12 @@ TEST_F(SmallDialogsGui, TipCyclesWithNextTipOnlyOkWritesTipAndAFileWithoutTipsSa
 
 TEST_F(SmallDialogsGui, AboutLinksOpenTheHomePageAndTheSupportMailAndTheTipCommandShowsATip) {
   ui::HideToolTipsUnderModalDialogs();  // as the program's start does
-  const auto hasTip = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_has_tooltip"));
-  void* volume = dialog_->GetDlgItem(res::IDC_VOLUME_SLIDER)->GetHandle();
+  const auto hasTip = &ui::native::HasToolTip;
+  const wxWindow* volume = dialog_->GetDlgItem(res::IDC_VOLUME_SLIDER);
   ASSERT_TRUE(hasTip(volume));
   OnCommandDialog<CAboutDlg>(res::ID_HELP_ABOUT, [&](CAboutDlg& dlg) {
     EXPECT_FALSE(hasTip(volume));  // the blocked window shows no tip over the box
-    EXPECT_TRUE(hasTip(dlg.HomeLink()->GetHandle()));
+    EXPECT_TRUE(hasTip(dlg.HomeLink()));
     EXPECT_EQ(dlg.GetTitle(), "About Quarno CD Ripper Free");
     EXPECT_EQ(dlg.GetDlgItem(res::IDC_ABOUT_VERSION)->GetLabel(), "Version 6.7.1");
     EXPECT_EQ(dlg.HomeLink()->GetLabelText(), "https://www.example.org/quarno/");
@@ -308,15 +307,14 @@ TEST_F(SmallDialogsGui, AnEditedAlbumTagsTheRippedMp3) {
 // What the keyboard focus is on, as GTK has it: the program's window that
 // holds GTK's focus widget (a list's rows count as the list), or null.
 wxWindow* FocusedControl(wxWindow* top) {
-  using Widget = void* (*)(void*);
-  void* widget = ui::GtkFunction<Widget>("gtk_window_get_focus")(top->GetHandle());
-  std::map<void*, wxWindow*> windows;
+  WXWidget widget = ui::native::FocusWidget(top);
+  std::map<WXWidget, wxWindow*> windows;
   std::function<void(wxWindow*)> collect = [&](wxWindow* w) {
     windows.emplace(w->GetHandle(), w);
     for (wxWindow* child : w->GetChildren()) collect(child);
   };
   collect(top);
-  for (; widget != nullptr; widget = ui::GtkFunction<Widget>("gtk_widget_get_parent")(widget)) {
+  for (; widget != nullptr; widget = ui::native::ParentWidget(widget)) {
     const auto found = windows.find(widget);
     if (found == windows.end()) continue;
     wxWindow* control = found->second;
@@ -329,12 +327,9 @@ wxWindow* FocusedControl(wxWindow* top) {
 // How `control` and a few pixels around it look in its window `top`, as GTK
 // draws them now.
 wxImage PixelsAround(wxWindow* top, wxWindow* control) {
-  int x = 0, y = 0;
-  ui::GtkFunction<int (*)(void*, void*, int, int, int*, int*)>("gtk_widget_translate_coordinates")(
-      control->GetHandle(), top->GetHandle(), 0, 0, &x, &y);
+  const wxPoint at = ui::native::PositionIn(control, top);
   const wxImage window = gui_test::DrawWindow(top);
-  const wxRect around =
-      wxRect(wxPoint(x, y), control->GetSize()).Inflate(4).Intersect(wxRect(window.GetSize()));
+  const wxRect around = wxRect(at, control->GetSize()).Inflate(4).Intersect(wxRect(window.GetSize()));
   return around.IsEmpty() ? wxImage() : window.GetSubImage(around);
 }
 

@@ -3,7 +3,6 @@
 // native chooser out of its list of top-level windows, where the runner's
 // modal driver looks, so the dialog under test starts the action itself once
 // the chooser is on screen.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/dirdlg.h>
@@ -15,23 +14,18 @@
 #include "tests/support/gui/gui_test_support.h"
 #include "ui/core/win_types.h"
 #include "ui/folder_dialog.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kAccept = -3;  // GTK's response numbers
-constexpr int kCancel = -6;
+using ui::native::DialogAnswer;
+constexpr DialogAnswer kAccept = DialogAnswer::Accept;
+constexpr DialogAnswer kCancel = DialogAnswer::Cancel;
 constexpr uint32_t kCallersFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
 
-template <class F>
-F Gtk(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
-void Respond(wxDialog& chooser, int response) {
-  Gtk<void (*)(void*, int)>("gtk_dialog_response")(chooser.GetHandle(), response);
-}
+void Respond(wxDialog& chooser, DialogAnswer answer) { ui::native::AnswerDialog(&chooser, answer); }
 
 // Notes what the chooser asked, answers as told (-1: as the base does), and
 // runs `action` on the chooser once it is on screen; a watchdog ends a
@@ -63,9 +57,7 @@ class NotingFolderDialog : public CFolderDialog, public wxTimer {
     open_ = chooser;
     StartOnce(20000);
     chooser->CallAfter([this, chooser] {
-      char* folder = Gtk<char* (*)(void*)>("gtk_file_chooser_get_current_folder")(chooser->GetHandle());
-      shown = folder != nullptr ? folder : "";
-      Gtk<void (*)(void*)>("g_free")(folder);
+      shown = ui::native::ChooserFolder(chooser);
       action(*chooser);
     });
   }
@@ -93,7 +85,7 @@ TEST_F(FolderDialogTest, OpensAtThePreselectedFolderAndReturnsItWholeOrNothingOn
   std::string deep = dir_;
   while (deep.size() < 600) deep += "/a folder name of some length, with ünïcödé";
   fs::create_directories(deep);
-  for (int response : {kCancel, kAccept}) {
+  for (DialogAnswer response : {kCancel, kAccept}) {
     NotingFolderDialog dlg(deep, [response](wxDialog& chooser) { Respond(chooser, response); });
     EXPECT_TRUE(dlg.SetRootFolder(""));
     EXPECT_EQ(dlg.DoModal(), response == kAccept ? IDOK : IDCANCEL);
@@ -106,14 +98,12 @@ TEST_F(FolderDialogTest, OpensAtThePreselectedFolderAndReturnsItWholeOrNothingOn
   for (const std::string& missing : {deep + "/not yet/made/", deep + "/not yet"}) {
     std::string accept;
     NotingFolderDialog dlg(missing, [&accept](wxDialog& chooser) {
-      void* button =
-          Gtk<void* (*)(void*, int)>("gtk_dialog_get_widget_for_response")(chooser.GetHandle(), kAccept);
-      accept = Gtk<const char* (*)(void*)>("gtk_button_get_label")(button);
+      accept = ui::native::AcceptButtonLabel(&chooser);
       Respond(chooser, kCancel);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.shown, deep) << missing;
-    EXPECT_EQ(accept, Gtk<const char* (*)(const char*, const char*)>("g_dgettext")("gtk30", "_Select"));
+    EXPECT_EQ(accept, ui::native::ToolkitText("_Select"));
   }
 }
 

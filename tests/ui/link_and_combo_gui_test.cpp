@@ -1,6 +1,5 @@
 // The link label and the completing combo box on a small dialog. Links are
 // opened through a recording xdg-open; error boxes are answered from the test.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -11,6 +10,7 @@
 #include "ui/combo_box_ext.h"
 #include "ui/dialog.h"
 #include "ui/hyperlink.h"
+#include "ui/native/gtk_controls.h"
 #include "ui/xmessage_box.h"
 
 namespace {
@@ -27,11 +27,6 @@ constexpr ui::DialogItem kItems[] = {
     {ui::ControlKind::ComboDropList, kFormat, "", 7, 58, 100, 60},
 };
 constexpr ui::DialogTemplate kLinkDialog{9001, "Links", 164, 78, ui::kDialogDefault, kItems};
-
-template <class F>
-F Gtk(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
 
 const std::string kHome = "https://www.example.org/quarno?a=1&b='2';x";
 const std::string kMail = "mailto:support@example.org";
@@ -239,7 +234,7 @@ TEST_F(LinkAndComboTest, LinksAreTabStopsThatEnterAndSpaceOpen) {
   CHyperLink* mail = dlg_->Link(kMailLink);
   for (CHyperLink* link : {home, mail}) {
     EXPECT_TRUE(link->AcceptsFocusFromKeyboard());
-    EXPECT_TRUE(Gtk<int (*)(void*)>("gtk_widget_get_can_focus")(link->GetHandle()));
+    EXPECT_TRUE(ui::native::CanTakeFocus(link));
   }
   EXPECT_TRUE(gui_test::PressKey(home, WXK_RETURN));  // taken: the dialog's OK is not pressed
   EXPECT_EQ(xdg_.Opened(), kHome + "|");
@@ -250,12 +245,11 @@ TEST_F(LinkAndComboTest, LinksAreTabStopsThatEnterAndSpaceOpen) {
 TEST_F(LinkAndComboTest, APickOnlyListIsADropDownButtonWithoutAFieldAndArrowKeysPick) {
   auto* format = dlg_->GetDlgItemAs<wxChoice>(kFormat);
   ASSERT_NE(format, nullptr);
-  const auto hasEntry = Gtk<int (*)(void*)>("gtk_combo_box_get_has_entry");
-  EXPECT_FALSE(hasEntry(format->GetHandle()));        // no caret, no second Tab stop
-  EXPECT_TRUE(hasEntry(dlg_->Genre()->GetHandle()));  // the completing box stays editable
+  EXPECT_FALSE(ui::native::ComboHasEntry(format));        // no caret, no second Tab stop
+  EXPECT_TRUE(ui::native::ComboHasEntry(dlg_->Genre()));  // the completing box stays editable
   // The keys GTK binds on the list, as the focused list receives them.
   const auto press = [&](unsigned key) {
-    Gtk<int (*)(void*, unsigned, unsigned)>("gtk_bindings_activate")(format->GetHandle(), key, 0);
+    ui::native::ActivateKeyBinding(format, key);
     gui_test::PumpEvents();
   };
   constexpr unsigned kDown = 0xff54;

@@ -7,21 +7,19 @@
 // Listing the tests (--gtest_list_tests, used by ctest's discovery) needs no
 // display, so wx is not started for it. A program that asks for a display of
 // its own (gui_test::OwnDisplay) gets it before wx starts.
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -30,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/gui/gui_test_support.h"
+#include "ui/native/gtk_controls.h"
 
 namespace {
 
@@ -57,40 +56,15 @@ void OnWxAssert(const wxString& file, int line, const wxString& func, const wxSt
        ": " + cond.utf8_string() + " " + msg.utf8_string());
 }
 
-// GLib's log levels and the shape of its structured log fields, as its
-// logging functions define them.
-constexpr int kGLogLevelError = 1 << 2;
-constexpr int kGLogLevelCritical = 1 << 3;
-constexpr int kGLogLevelWarning = 1 << 4;
-constexpr int kGLogWriterHandled = 1;
-struct GLogFieldView {
-  const char* key;
-  const void* value;
-  long length;  // -1: a NUL-terminated string
-};
-using GLogWriter = int (*)(int level, const GLogFieldView* fields, size_t count, void* data);
-GLogWriter g_defaultWriter = nullptr;
-
-std::string FieldText(const GLogFieldView* fields, size_t count, const char* key) {
-  for (size_t i = 0; i < count; ++i) {
-    if (std::strcmp(fields[i].key, key) != 0 || fields[i].value == nullptr) continue;
-    const char* text = static_cast<const char*>(fields[i].value);
-    return fields[i].length < 0 ? std::string(text)
-                                : std::string(text, static_cast<size_t>(fields[i].length));
-  }
-  return {};
-}
-
 // Every GLib, GDK and GTK message passes here, whether logged the old way or
-// the structured way.
-int OnGLog(int level, const GLogFieldView* fields, size_t count, void* data) {
-  const std::string domain = FieldText(fields, count, "GLIB_DOMAIN");
-  const std::string text = (domain.empty() ? "GLib" : domain) + ": " + FieldText(fields, count, "MESSAGE");
-  if (level & (kGLogLevelCritical | kGLogLevelError)) {
+// the structured way; true when it is not to be written out.
+bool OnToolkitMessage(ui::native::MessageLevel level, const std::string& domain, const std::string& message) {
+  const std::string text = (domain.empty() ? "GLib" : domain) + ": " + message;
+  if (level == ui::native::MessageLevel::Error) {
     Fail("critical message: " + text);
-    return kGLogWriterHandled;
+    return true;
   }
-  if (level & kGLogLevelWarning) {
+  if (level == ui::native::MessageLevel::Warning) {
     {
       std::lock_guard lock(g_warningsMutex);
       g_warnings += text + "\n";
@@ -102,16 +76,7 @@ int OnGLog(int level, const GLogFieldView* fields, size_t count, void* data) {
     if (toolkit && text.find("no trigger event for menu popup") == std::string::npos)
       Fail("warning: " + text);
   }
-  return g_defaultWriter != nullptr ? g_defaultWriter(level, fields, count, data) : kGLogWriterHandled;
-}
-
-// GLib is loaded with GTK by wx; its functions are looked up at run time so
-// the tests need no GLib development headers.
-void InstallGLogWriter() {
-  using SetWriter = void (*)(GLogWriter, void*, void (*)(void*));
-  auto set = reinterpret_cast<SetWriter>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
-  g_defaultWriter = reinterpret_cast<GLogWriter>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
-  if (set != nullptr) set(&OnGLog, nullptr, nullptr);
+  return false;
 }
 
 class WarningReset : public testing::EmptyTestEventListener {
@@ -229,7 +194,7 @@ int main(int argc, char** argv) {
 
   OwnDisplayProcesses ownDisplay;
   if (!Request().screen.empty() && !ownDisplay.Start(Request())) return 1;
-  InstallGLogWriter();
+  ui::native::WatchToolkitMessages(&OnToolkitMessage);
   wxApp::SetInstance(new GuiTestApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "cannot start the window system (no display?)\n");

@@ -1,7 +1,6 @@
 // Simulated input, event pumping and modal-dialog drivers for window tests.
 #include "tests/support/gui/gui_test_support.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/app.h>
@@ -17,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "ui/native/gtk_controls.h"
 
 namespace gui_test {
 
@@ -168,50 +169,11 @@ void MouseDown(wxWindow* window) {
 }
 
 wxImage DrawWindow(wxWindow* window) {
-  // cairo and GTK are loaded with wx; looked up at run time so the tests
-  // need no development headers of theirs.
-  using SurfaceCreate = void* (*)(int format, int width, int height);
-  using ContextCreate = void* (*)(void* surface);
-  using WidgetDraw = void (*)(void* widget, void* context);
-  using Release = void (*)(void*);
-  using SurfaceData = unsigned char* (*)(void* surface);
-  using SurfaceStride = int (*)(void* surface);
-  auto create = reinterpret_cast<SurfaceCreate>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
-  auto context = reinterpret_cast<ContextCreate>(dlsym(RTLD_DEFAULT, "cairo_create"));
-  auto draw = reinterpret_cast<WidgetDraw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
-  auto allocate = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
-  auto destroyContext = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
-  auto flush = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
-  auto destroySurface = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
-  auto data = reinterpret_cast<SurfaceData>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
-  auto stride = reinterpret_cast<SurfaceStride>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
-  if (!create || !context || !draw || !allocate || !destroyContext || !flush || !destroySurface || !data ||
-      !stride)
-    return {};
   if (!PumpUntil([&] { return window->IsShownOnScreen(); })) return {};
   PumpFrames();
   // A size change still waiting for its layout (a busy machine may not
-  // have reached it within the frames pumped) is laid out first: GTK draws
-  // no widget whose allocation is pending.
-  if (window->IsTopLevel()) allocate(window->GetHandle());
-  const wxSize size = window->GetSize();
-  constexpr int kArgb32 = 0;
-  void* surface = create(kArgb32, size.x, size.y);
-  void* cr = context(surface);
-  draw(window->GetHandle(), cr);
-  destroyContext(cr);
-  flush(surface);
-  wxImage image(size.x, size.y);
-  const unsigned char* pixels = data(surface);
-  const int rowBytes = stride(surface);
-  for (int y = 0; y < size.y; ++y) {
-    for (int x = 0; x < size.x; ++x) {
-      const unsigned char* p = pixels + y * rowBytes + x * 4;  // B, G, R, A in memory
-      image.SetRGB(x, y, p[2], p[1], p[0]);
-    }
-  }
-  destroySurface(surface);
-  return image;
+  // have reached it within the frames pumped) is laid out before drawing.
+  return ui::native::DrawWindow(window);
 }
 
 bool SaveScreenshot(const wxImage& picture, const std::string& name) {
