@@ -5,8 +5,8 @@
 // to servers the test does not control and keep memory the leak checker
 // reports. A test sees a configuration of its own instead, the same on every
 // machine: the null device, and the default device named by the .asoundrc in
-// the test's home folder (no default device, like a machine without a sound
-// card, when there is none).
+// the test's home folder. Without that file the default device is a sound
+// card that no machine has, so the test sees a machine without sound.
 #pragma once
 
 #include <filesystem>
