@@ -34,6 +34,7 @@
 #include "tests/support/cddb_server.h"
 #include "tests/support/disc_image.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/sound_config.h"
 #include "ui/core/control_ids.h"
 #include "ui/modal_registry.h"
 #include "ui/native/gtk_controls.h"
@@ -266,6 +267,7 @@ class MainWindowTest : public testing::Test {
     fs::create_directories(root_ / "home");
     std::ofstream(root_ / "home" / ".asoundrc") << "pcm.!default { type null }\n";
     ::setenv("HOME", (root_ / "home").c_str(), 1);
+    UseOwnSoundConfig(root_ / "home");
     ::setenv("XDG_CONFIG_HOME", (root_ / "home" / ".config").c_str(), 1);
     // Album lookups go to a loopback port where nothing listens, never to the
     // default server; a test that wants a server starts one and sets its own.

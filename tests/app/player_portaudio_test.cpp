@@ -1,6 +1,7 @@
 // The player through real PortAudio: a home folder whose ALSA configuration
 // sends the default device into a file (raw S16_LE stereo 44100 Hz), so the
-// bytes that reached "the sound card" can be compared with the disc's.
+// bytes that reached "the sound card" can be compared with the disc's. ALSA
+// reads only the test's configuration, whatever plugins the machine has.
 #include <gtest/gtest.h>
 #include <portaudio.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "app/settings.h"
 #include "platform/sound_output.h"
 #include "tests/app/player_test_util.h"
+#include "tests/support/sound_config.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ class PlayerPortAudioTest : public ::testing::Test {
     std::ofstream(root_ / ".asoundrc") << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \""
                                        << file_.string() << "\"\n  format \"raw\"\n}\n";
     ::setenv("HOME", root_.c_str(), 1);
+    UseOwnSoundConfig(root_);
     ASSERT_EQ(Pa_Initialize(), paNoError);
     initialised_ = true;
     Busy = 0;

@@ -39,6 +39,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/rip/rip_test_util.h"
 #include "tests/support/disc_image.h"
+#include "tests/support/sound_config.h"
 #include "ui/core/profile_store.h"
 #include "ui/core/window_placement.h"
 
@@ -149,6 +150,7 @@ class ProgramGui : public testing::Test {
     const std::string cue =
         WriteDiscImage(root_.string(), {{AudioTrack(4), AudioTrack(6), DataTrack(2)}}, "disc");
     ::setenv("HOME", Home().c_str(), 1);
+    UseOwnSoundConfig(Home());
     ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     ::setenv("QCR_DRIVES", cue.c_str(), 1);
     ::setenv("QCR_CDDB_SERVER", "127.0.0.1:1", 1);  // lookups stay on this machine
