@@ -1,5 +1,58 @@
+// Top-level window operations that wx does not offer, in wx's terms: whether
+// a window is on the screen, the frame the window manager put around it, the
+// client size GTK maps a hidden window at, moving a window on the screen at
+// once, the map signal, size hints and window groups. Sizes called "client"
+// are GTK's window size (a frame's menu bar included); "frame" rectangles
+// are the window manager's, borders and title bar included.
 #pragma once
 
-class wxWindow;
+#include <wx/gdicmn.h>
 
-namespace ui::native {}  // namespace ui::native
+#include <functional>
+#include <optional>
+
+class wxTopLevelWindow;
+
+namespace ui::native {
+
+// Whether the window is on the screen (shown by wx and mapped by GTK).
+bool IsMapped(const wxTopLevelWindow* window);
+
+// The window's frame on the screen as the X server has it; nullopt while the
+// window is not on the screen or has no frame around it (yet).
+std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window);
+
+// The frame's size less the client's: of the window itself while it is
+// framed on the screen, else of another window of the program framed alike
+// (resizable or not, decorated or not) and neither maximised nor
+// minimised; nullopt when there is none.
+std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window);
+
+// The client size GTK has for the window: its size on the screen, or the one
+// it maps a hidden window at.
+wxSize ClientSize(const wxTopLevelWindow* window);
+
+// Puts the frame of `window` at `frame`: on the screen at once (the client
+// takes what the window's real frame leaves of it), and for a hidden window
+// as the size GTK maps it at (with the frame of a window framed alike, when
+// there is one). False when neither applies.
+bool PlaceFrame(wxTopLevelWindow* window, const wxRect& frame);
+
+// Calls `mapped` each time the window reaches the screen (GTK's map event,
+// after wx has seen it), for as long as the window exists.
+bool OnMapped(wxTopLevelWindow* window, std::function<void()> mapped);
+
+// Tells the window manager the smallest client size the user may give the
+// window (a size hint): a drag stops there.
+void SetMinClientSize(wxTopLevelWindow* window, const wxSize& client);
+// The smallest client size the window manager was told; none when none.
+wxSize MinClientSize(const wxTopLevelWindow* window);
+
+// Puts the window into a window group of its own, out of every other
+// window's modal input grab (and drops a grab wx gave it).
+void UseOwnWindowGroup(wxTopLevelWindow* window);
+// Whether a grab holds the input of the window's group; the grabbing window
+// is `*grabber` when it is given.
+bool GroupHasGrab(const wxTopLevelWindow* window);
+
+}  // namespace ui::native
