@@ -15,10 +15,15 @@
 // real frame leaves. A window to be maximised or minimised takes its restored
 // rectangle first, so that the window manager knows where it goes back to.
 // From then on every position and size the window reports is followed, never
-// undone; un-maximising is the window manager's business. An applied
-// rectangle is no smaller than the window's minimum (without one of its own:
-// the size it was laid out for, when the adapter was made before it was
-// shown) and whole on its screen.
+// undone; un-maximising is the window manager's business.
+//
+// The window's minimum is the smallest client size the window manager lets
+// its user give it (a window without one of its own, made before it is
+// shown, gets the size it was laid out for), framed as the window manager
+// frames it: a drag stops where a restore does. An applied rectangle is no
+// smaller than that and whole on its screen. The rectangle saved is the last
+// one the window had on the screen, read only while it is there and at least
+// its minimum, never from a window being made or taken down.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
@@ -61,8 +66,6 @@ class WxPlacementWindow : public IPlacementWindow {
  private:
   // Shared with the window's event handlers, which may outlive this object.
   struct Tracking;
-
-  void NoteRestoredRect();
 
   wxWeakRef<wxTopLevelWindow> window_;
   std::shared_ptr<Tracking> tracking_;

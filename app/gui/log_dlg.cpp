@@ -11,7 +11,7 @@
 #include "app/gui/quarno_cd_ripper_dlg.h"
 #include "app/gui/toolbar_art.h"
 #include "res/main_dialog.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_window.h"
 
 CLogDlg* LogWindow = nullptr;
 
@@ -74,15 +74,6 @@ int LowestControlBottom(const wxWindow& parent, int bottom) {
                                           : LowestControlBottom(*child, bottom);
   }
   return bottom;
-}
-
-// A placement that shows a window normally at `rect`.
-WindowPlacement NormalPlacementAt(const wxRect& rect) {
-  WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
-  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  placement.normalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
-  return placement;
 }
 
 }  // namespace
@@ -224,20 +215,8 @@ void CLogDlg::LeaveModalGrabs() {
   // group of its own keeps this window out of every such grab. (A window
   // first shown while a modal window runs is put back into the common group
   // by wx, with a grab of its own that locks the modal window out instead:
-  // moving it to its own group again also drops that grab.) GTK is reached
-  // through its C functions, as the toolbar style does.
-#ifdef __WXGTK__
-  using NewGroup = void* (*)();
-  using AddWindow = void (*)(void*, void*);
-  using Unref = void (*)(void*);
-  auto newGroup = ui::GtkFunction<NewGroup>("gtk_window_group_new");
-  auto add = ui::GtkFunction<AddWindow>("gtk_window_group_add_window");
-  auto unref = ui::GtkFunction<Unref>("g_object_unref");
-  if (newGroup == nullptr || add == nullptr || unref == nullptr || GetHandle() == nullptr) return;
-  void* group = newGroup();
-  add(group, GetHandle());
-  unref(group);  // the window holds the group now
-#endif
+  // moving it to its own group again also drops that grab.)
+  ui::native::UseOwnWindowGroup(this);
 }
 
 wxRect CLogDlg::RestoredRect() {
@@ -250,12 +229,22 @@ wxRect CLogDlg::RestoredRect() {
 
 wxSize CLogDlg::UsersSize() {
   const wxSize now = RestoredRect().GetSize();
-  if (usersSize_ && now == besideSize_) return *usersSize_;
-  usersSize_.reset();  // the user has sized it since
+  if (beside_ && now == beside_->chosen) return beside_->users;
+  beside_.reset();  // the user has sized it since
   return now;
 }
 
-void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
+void CLogDlg::PlaceAt(const wxRect& rect) {
+  WindowPlacement placement;
+  placement.length = kWindowPlacementSize;
+  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
+  placement.normalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+  // Through the placement adapter, which un-maximises it and puts it there
+  // once the window manager frames it.
+  if (placementWindow_) placementWindow_->SetWindowPlacement(placement);
+}
+
+void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
   if (!IsWindowCreated()) return;
   LeaveModalGrabs();
   const int display = wxDisplay::GetFromWindow(&modal);
@@ -265,42 +254,30 @@ void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
   // The lowest of the modal window's controls, which stay uncovered.
   const int controlsBottom = LowestControlBottom(modal, modalRect.y);
   // The size the user gave it, also when it was left maximised or was last
-  // fitted beside a modal window.
+  // fitted beside a modal window; no smaller than the window manager lets it be.
   const wxSize wanted = UsersSize();
-  wxSize minimum = GetMinSize();
-  if (minimum.x <= 0 || minimum.y <= 0) minimum = UsableMinimum();
+  const PlacementPoint min = placementWindow_ ? placementWindow_->MinimumSize() : PlacementPoint{};
+  const wxSize minimum = min.x > 0 && min.y > 0 ? wxSize(min.x, min.y) : UsableMinimum();
   const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum, controlsBottom);
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
-  // Through the placement adapter, which un-maximises it and puts it there
-  // once the window manager frames it.
-  if (!placementWindow_ || !placementWindow_->SetWindowPlacement(NormalPlacementAt(placed))) SetSize(placed);
+  PlaceAt(placed);
   // A size chosen for the moment is not the user's.
-  besideSize_ = placed.GetSize();
-  if (besideSize_ != wanted) {
-    usersSize_ = wanted;
-  } else {
-    usersSize_.reset();
-  }
+  beside_.reset();
+  if (placed.GetSize() != wanted) beside_ = Beside{placed.GetSize(), wanted};
   ScrollToLastRowSoon();
-}
-
-void CLogDlg::ShowAtUsersSize() {
-  if (IsWindowCreated() && !IsShown() && usersSize_ && placementWindow_) {
-    const wxSize size = UsersSize();
-    if (size != RestoredRect().GetSize()) {
-      placementWindow_->SetWindowPlacement(NormalPlacementAt({RestoredRect().GetPosition(), size}));
-      usersSize_.reset();
-    }
-  }
-  Show();
-  Raise();
-}
-
-void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
-  PlaceBeside(modal);
   Show();
   Raise();
   LeaveModalGrabs();  // wx puts a window shown during a modal loop into its grab
+}
+
+void CLogDlg::ShowAtUsersSize() {
+  if (IsWindowCreated() && !IsShown() && beside_) {
+    const wxRect restored = RestoredRect();
+    if (UsersSize() != restored.GetSize()) PlaceAt({restored.GetPosition(), UsersSize()});
+    beside_.reset();
+  }
+  Show();
+  Raise();
 }
 
 int CLogDlg::ButtonsApartWidth() const {
@@ -347,35 +324,24 @@ void CLogDlg::OnClear() {
   if (mainDialog_ != nullptr) mainDialog_->SetStatusText(kStatusLastEvent, "Ready");
 }
 
-namespace {
-
-// The log window's placement as it is saved: at the size the user gave it,
-// not at one chosen to fit it beside a modal window.
-class UsersPlacement : public IPlacementWindow {
- public:
-  UsersPlacement(IPlacementWindow& window, const wxSize& size) : window_(window), size_(size) {}
-  bool GetWindowPlacement(WindowPlacement& placement) override {
-    if (!window_.GetWindowPlacement(placement)) return false;
-    placement.normalPosition.right = placement.normalPosition.left + size_.x;
-    placement.normalPosition.bottom = placement.normalPosition.top + size_.y;
-    return true;
-  }
-  bool SetWindowPlacement(const WindowPlacement& placement) override {
-    return window_.SetWindowPlacement(placement);
-  }
-  std::vector<PlacementRect> GetScreens() override { return window_.GetScreens(); }
-  bool IsModalWindow() const override { return window_.IsModalWindow(); }
-  PlacementPoint MinimumSize() const override { return window_.MinimumSize(); }
-
- private:
-  IPlacementWindow& window_;
-  wxSize size_;
-};
-
-}  // namespace
-
 void CLogDlg::OnDestroy() {
   if (!placementWindow_) return;
-  UsersPlacement users(*placementWindow_, UsersSize());
+  // Saved at the size the user gave it, not at one chosen to fit it beside a
+  // modal window.
+  struct UsersPlacement : IPlacementWindow {
+    IPlacementWindow& window;
+    wxSize size;
+    UsersPlacement(IPlacementWindow& w, const wxSize& s) : window(w), size(s) {}
+    bool GetWindowPlacement(WindowPlacement& p) override {
+      if (!window.GetWindowPlacement(p)) return false;
+      p.normalPosition.right = p.normalPosition.left + size.x;
+      p.normalPosition.bottom = p.normalPosition.top + size.y;
+      return true;
+    }
+    bool SetWindowPlacement(const WindowPlacement& p) override { return window.SetWindowPlacement(p); }
+    std::vector<PlacementRect> GetScreens() override { return window.GetScreens(); }
+    bool IsModalWindow() const override { return window.IsModalWindow(); }
+    PlacementPoint MinimumSize() const override { return window.MinimumSize(); }
+  } users(*placementWindow_, UsersSize());
   placement_.Save(users, kLogDlgPlacementEntry, kPlacementSection);
 }

@@ -64,12 +64,9 @@ class CLogDlg : public ui::CResizeDlg {
   // not exist yet: OnInitDialog lists every entry).
   void AppendLastEntry();
 
-  // Places the window beside the modal window `modal` so that it covers
+  // Shows the window beside the modal window `modal` so that it covers
   // none of it (the modal window moves up when nothing else makes room),
   // keeping the size the user gave it where there is room for it.
-  void PlaceBeside(wxTopLevelWindow& modal);
-  // Places the window beside `modal`, then shows it: a hidden window comes
-  // back on the screen at its new place at once.
   void ShowBeside(wxTopLevelWindow& modal);
 
   // Shows the window (from the toolbar or the menu) at the size the user
@@ -116,6 +113,8 @@ class CLogDlg : public ui::CResizeDlg {
   // The size the user last gave the window: its restored size, unless that
   // is still the one chosen to fit it beside a modal window.
   wxSize UsersSize();
+  // Shows the window normally at `rect` (from its next showing when hidden).
+  void PlaceAt(const wxRect& rect);
 
   static const ui::MapRow<CLogDlg> kMessageMap[];
 
@@ -124,10 +123,12 @@ class CLogDlg : public ui::CResizeDlg {
   WindowPlacementStore placement_;
   std::unique_ptr<WxPlacementWindow> placementWindow_;
   bool scrollQueued_ = false;
-  // Set while the window has a size chosen to fit it beside a modal window
-  // (`besideSize_`): the size the user gave it before.
-  std::optional<wxSize> usersSize_;
-  wxSize besideSize_;
+  // While the window has a size chosen to fit it beside a modal window: that
+  // size, and the one the user gave it before.
+  struct Beside {
+    wxSize chosen, users;
+  };
+  std::optional<Beside> beside_;
 };
 
 // The program's one log window, made by the main window's View Log command;

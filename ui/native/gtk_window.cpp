@@ -1,10 +1,12 @@
 // Top-level window operations on GTK 3 and X11.
 #include "ui/native/gtk_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <utility>
@@ -22,43 +24,73 @@ GtkWindow* GtkOf(const wxTopLevelWindow* window) {
 GdkWindow* MappedGdkWindow(const wxTopLevelWindow* window) {
   GtkWindow* gtk = GtkOf(window);
   if (gtk == nullptr || !window->IsShown() || !gtk_widget_get_mapped(GTK_WIDGET(gtk))) return nullptr;
-  return gtk_widget_get_window(GTK_WIDGET(gtk));
+  // GTK counts a window as mapped once it has asked for it; the window is on
+  // the screen once the X server says so (the window manager has taken it).
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk));
+  return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_WITHDRAWN) == 0 ? gdk : nullptr;
 }
 
-// The frame's rectangle and extents of a window on the screen.
+// The frame extents last seen on the screen of a window of each kind: with
+// and without resize handles (the frame of a window of fixed size has none).
+std::optional<wxSize>& SeenExtents(const wxTopLevelWindow* window) {
+  static std::optional<wxSize> seen[2];
+  return seen[window->HasFlag(wxRESIZE_BORDER) ? 1 : 0];
+}
+
+// The frame the window manager declares around the window
+// (_NET_FRAME_EXTENTS: left, right, top and bottom), as the X server has it
+// now: the same whatever size the client has reached on the way.
+std::optional<wxSize> DeclaredExtents(GdkWindow* gdk) {
+  Display* display = GDK_WINDOW_XDISPLAY(gdk);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom atom = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(gdk), "_NET_FRAME_EXTENTS");
+  std::optional<wxSize> extents;
+  if (XGetWindowProperty(display, GDK_WINDOW_XID(gdk), atom, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* v = reinterpret_cast<const long*>(data);
+    if (v[0] >= 0 && v[1] >= 0 && v[2] >= 0 && v[3] >= 0 && v[0] + v[1] + v[2] + v[3] > 0)
+      extents = wxSize(static_cast<int>(v[0] + v[1]), static_cast<int>(v[2] + v[3]));
+  }
+  if (data != nullptr) XFree(data);
+  return extents;
+}
+
+// The frame's rectangle and extents of a window on the screen, both as the
+// X server has them (GTK's idea of the client's size may lag behind).
 std::optional<std::pair<wxRect, wxSize>> FrameOnScreen(const wxTopLevelWindow* window) {
   GdkWindow* gdk = MappedGdkWindow(window);
   if (gdk == nullptr) return std::nullopt;
+  const std::optional<wxSize> extents = DeclaredExtents(gdk);
   GdkRectangle r{};
   gdk_window_get_frame_extents(gdk, &r);
-  const wxSize extents(r.width - gdk_window_get_width(gdk), r.height - gdk_window_get_height(gdk));
-  // No frame (yet): the window manager has not taken the window.
-  if (r.width <= 0 || r.height <= 0 || extents.x < 0 || extents.y < 0 || extents == wxSize()) return std::nullopt;
-  return std::make_pair(wxRect(r.x, r.y, r.width, r.height), extents);
+  // No frame (yet): the window manager has not taken the window. A client
+  // the server has at another size than GTK does is still on its way there
+  // (being framed, or taken down).
+  if (!extents || r.width - extents->x != gdk_window_get_width(gdk) ||
+      r.height - extents->y != gdk_window_get_height(gdk))
+    return std::nullopt;
+  if (!window->IsMaximized() && !window->IsIconized()) SeenExtents(window) = extents;
+  return std::make_pair(wxRect(r.x, r.y, r.width, r.height), *extents);
 }
 
-// The extents of a framed window of the program that GTK frames as it
-// frames `window` (same resizability and decorations).
-std::optional<wxSize> ExtentsOfAlike(GtkWindow* window) {
-  std::optional<wxSize> found;
-  GList* all = gtk_window_list_toplevels();
-  for (GList* item = all; item != nullptr && !found; item = item->next) {
-    GtkWindow* other = GTK_WINDOW(item->data);
-    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(other));
-    if (other == window || gdk == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(other)) ||
-        gtk_window_get_window_type(other) != GTK_WINDOW_TOPLEVEL ||
-        gtk_window_get_resizable(other) != gtk_window_get_resizable(window) ||
-        gtk_window_get_decorated(other) != gtk_window_get_decorated(window) ||
-        (gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_ICONIFIED |
-                                      GDK_WINDOW_STATE_FULLSCREEN)) != 0)
+// The extents of a window of the program on the screen that the window
+// manager frames as it frames `window`: resizable or not (a window of fixed
+// size gets no resize handles), decorated or not, neither maximised nor
+// minimised.
+std::optional<wxSize> ExtentsOfAlike(const wxTopLevelWindow* window) {
+  const long kinds = wxRESIZE_BORDER | wxCAPTION | wxBORDER_NONE;
+  for (const wxWindow* other : wxTopLevelWindows) {
+    const auto* top = dynamic_cast<const wxTopLevelWindow*>(other);
+    if (top == nullptr || top == window || (top->GetWindowStyleFlag() & kinds) != (window->GetWindowStyleFlag() & kinds) ||
+        top->IsMaximized() || top->IsIconized())
       continue;
-    GdkRectangle r{};
-    gdk_window_get_frame_extents(gdk, &r);
-    const wxSize extents(r.width - gdk_window_get_width(gdk), r.height - gdk_window_get_height(gdk));
-    if (extents.x >= 0 && extents.y >= 0 && extents != wxSize()) found = extents;
+    if (const auto frame = FrameOnScreen(top)) return frame->second;
   }
-  g_list_free(all);
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -72,8 +104,9 @@ std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window) {
 
 std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window) {
   if (const auto frame = FrameOnScreen(window)) return frame->second;
-  GtkWindow* gtk = GtkOf(window);
-  return gtk != nullptr ? ExtentsOfAlike(gtk) : std::nullopt;
+  if (window == nullptr) return std::nullopt;
+  if (const auto alike = ExtentsOfAlike(window)) return alike;
+  return SeenExtents(window);
 }
 
 wxSize ClientSize(const wxTopLevelWindow* window) {
@@ -85,23 +118,26 @@ wxSize ClientSize(const wxTopLevelWindow* window) {
 bool PlaceFrame(wxTopLevelWindow* window, const wxRect& frame) {
   GtkWindow* gtk = GtkOf(window);
   if (gtk == nullptr) return false;
+  GdkWindow* gdk = MappedGdkWindow(window);
   const std::optional<wxSize> extents = FrameExtents(window);
-  const wxSize client(std::max(frame.width - (extents ? extents->x : 0), 1),
-                      std::max(frame.height - (extents ? extents->y : 0), 1));
-  if (GdkWindow* gdk = MappedGdkWindow(window)) {
+  // wx's own idea of the rectangle first: a hidden window lays itself out
+  // for it, and wx asks for nothing else later; a window whose frame is not
+  // known goes where wx puts it with a frame of its own guess.
+  window->SetSize(frame);
+  if (!extents) return true;
+  const wxSize client(std::max(frame.width - extents->x, 1), std::max(frame.height - extents->y, 1));
+  if (gdk != nullptr) {
     // Asked of the window manager at once, as any other program would ask
     // it: GTK sends a request of its own only when it next lays the window
-    // out, and then the same one.
+    // out (the same one, given below).
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdk));
     XMoveResizeWindow(display, GDK_WINDOW_XID(gdk), frame.x, frame.y, static_cast<unsigned>(client.x),
                       static_cast<unsigned>(client.y));
     XFlush(display);
     gtk_window_move(gtk, frame.x, frame.y);
-    gtk_window_resize(gtk, client.x, client.y);
-    return true;
   }
-  if (!extents) return false;
-  gtk_window_resize(gtk, client.x, client.y);  // the size GTK maps the window at
+  // For a hidden window: the size GTK maps it at, which the frame then leaves.
+  gtk_window_resize(gtk, client.x, client.y);
   return true;
 }
 

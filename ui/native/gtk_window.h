@@ -15,27 +15,31 @@ class wxTopLevelWindow;
 
 namespace ui::native {
 
-// Whether the window is on the screen (shown by wx and mapped by GTK).
+// Whether the window is on the screen: shown, and mapped as the X server
+// reports it (not only asked for).
 bool IsMapped(const wxTopLevelWindow* window);
 
 // The window's frame on the screen as the X server has it; nullopt while the
-// window is not on the screen or has no frame around it (yet).
+// window is not on the screen, has no frame around it (yet) or a client of
+// another size than GTK has given it (it is on its way somewhere).
 std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window);
 
 // The frame's size less the client's: of the window itself while it is
-// framed on the screen, else of another window of the program framed alike
-// (resizable or not, decorated or not) and neither maximised nor
-// minimised; nullopt when there is none.
+// framed on the screen, else of another window of the program on the screen
+// framed alike (resizable or not, decorated or not, neither maximised nor
+// minimised), else the last seen of a window of its kind; nullopt when none
+// has been framed.
 std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window);
 
 // The client size GTK has for the window: its size on the screen, or the one
 // it maps a hidden window at.
 wxSize ClientSize(const wxTopLevelWindow* window);
 
-// Puts the frame of `window` at `frame`: on the screen at once (the client
-// takes what the window's real frame leaves of it), and for a hidden window
-// as the size GTK maps it at (with the frame of a window framed alike, when
-// there is one). False when neither applies.
+// Puts the frame of `window` at `frame`: on the screen at once, the client
+// taking what the real frame leaves of it; a hidden window takes the size
+// for its layout, and GTK maps it at the client size that a frame of its
+// kind leaves. Without any frame known, wx places it with a frame of its
+// own guess. False when the window has no GTK window.
 bool PlaceFrame(wxTopLevelWindow* window, const wxRect& frame);
 
 // Calls `mapped` each time the window reaches the screen (GTK's map event,
