@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "ui/native/gtk_window.h"
 
@@ -49,6 +50,16 @@ struct WxPlacementWindow::Tracking {
   // rectangles that are not the one it goes back to.
   bool keepNormal = false;
   bool followQueued = false;
+  // While the window has a size given to it for the moment: that size, and
+  // the one the user gave it before, which stays the one saved.
+  std::optional<std::pair<wxSize, wxSize>> forNow;
+
+  // The size the user gave the window last.
+  wxSize UsersSize() {
+    if (forNow && normal.GetSize() == forNow->first) return forNow->second;
+    forNow.reset();  // the user has sized it since
+    return normal.GetSize();
+  }
 
   // Takes the window's frame on the screen as its restored rectangle, once
   // the X server and wx agree on where it is: a frame read on the way
@@ -94,7 +105,9 @@ struct WxPlacementWindow::Tracking {
   void Mapped(wxTopLevelWindow* window) {
     if (!pending) return;
     pending = false;
+    const wxSize given = normal.GetSize();
     Grow(window);  // now in the frame's real size
+    if (forNow && forNow->first == given) forNow->first = normal.GetSize();
     native::PlaceFrame(window, normal);
     keepNormal = showCmd != WP::SW_SHOWNORMAL;
     ApplyShowState(window, showCmd);
@@ -173,7 +186,7 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
   placement.showCmd = showCmd;
   placement.minPosition = {-1, -1};
   placement.maxPosition = {-1, -1};
-  placement.normalPosition = ToPlacementRect(t.normal);
+  placement.normalPosition = ToPlacementRect({t.normal.GetPosition(), t.UsersSize()});
   return true;
 }
 
@@ -182,6 +195,7 @@ bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   Tracking& t = *tracking_;
   t.normal = ToWxRect(placement.normalPosition);
   t.Grow(window_);
+  t.forNow.reset();
   t.wasMaximised = false;
   t.showCmd = placement.showCmd == WP::SW_SHOWMAXIMIZED || IsMinimisedShowCmd(placement.showCmd)
                   ? placement.showCmd
@@ -197,6 +211,21 @@ bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   native::PlaceFrame(window_, t.normal);
   if (!t.pending) ApplyShowState(window_, t.showCmd);
   return true;
+}
+
+void WxPlacementWindow::PlaceForNow(const wxRect& rect) {
+  if (!window_) return;
+  const wxSize users = tracking_->UsersSize();
+  WindowPlacement placement;
+  placement.length = kWindowPlacementSize;
+  placement.showCmd = WP::SW_SHOWNORMAL;
+  placement.normalPosition = ToPlacementRect(rect);
+  SetWindowPlacement(placement);
+  if (tracking_->normal.GetSize() != users) tracking_->forNow.emplace(tracking_->normal.GetSize(), users);
+}
+
+void WxPlacementWindow::PlaceAtUsersSize() {
+  if (window_ && tracking_->forNow) PlaceForNow({tracking_->normal.GetPosition(), tracking_->UsersSize()});
 }
 
 std::vector<PlacementRect> WxPlacementWindow::GetScreens() { return DisplayScreens(); }

@@ -49,6 +49,14 @@ class WxPlacementWindow : public IPlacementWindow {
   bool IsModalWindow() const override { return modal_; }
   PlacementPoint MinimumSize() const override;
 
+  // Shows the window normally at `rect` for the moment (from its next
+  // showing when it is hidden): the size it had before stays the one its
+  // placement keeps, until its user sizes it otherwise.
+  void PlaceForNow(const wxRect& rect);
+  // Gives the window back the size its user gave it, when it has one for
+  // the moment.
+  void PlaceAtUsersSize();
+
   // The frame of a window on the screen as the X server has it (wx's idea
   // of it while the window is not on the screen).
   static wxRect ScreenFrame(wxTopLevelWindow* window);

@@ -219,29 +219,11 @@ void CLogDlg::LeaveModalGrabs() {
   ui::native::UseOwnWindowGroup(this);
 }
 
-wxRect CLogDlg::RestoredRect() {
-  WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
-  if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetRect();
-  const PlacementRect& r = placement.normalPosition;
-  return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
-}
-
 wxSize CLogDlg::UsersSize() {
-  const wxSize now = RestoredRect().GetSize();
-  if (beside_ && now == beside_->chosen) return beside_->users;
-  beside_.reset();  // the user has sized it since
-  return now;
-}
-
-void CLogDlg::PlaceAt(const wxRect& rect) {
   WindowPlacement placement;
   placement.length = kWindowPlacementSize;
-  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  placement.normalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
-  // Through the placement adapter, which un-maximises it and puts it there
-  // once the window manager frames it.
-  if (placementWindow_) placementWindow_->SetWindowPlacement(placement);
+  if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetSize();
+  return {static_cast<int>(placement.normalPosition.Width()), static_cast<int>(placement.normalPosition.Height())};
 }
 
 void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
@@ -260,10 +242,8 @@ void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
   const wxSize minimum = min.x > 0 && min.y > 0 ? wxSize(min.x, min.y) : UsableMinimum();
   const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum, controlsBottom);
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
-  PlaceAt(placed);
-  // A size chosen for the moment is not the user's.
-  beside_.reset();
-  if (placed.GetSize() != wanted) beside_ = Beside{placed.GetSize(), wanted};
+  // For the moment: the size the user gave it stays the one it keeps.
+  if (placementWindow_) placementWindow_->PlaceForNow(placed);
   ScrollToLastRowSoon();
   Show();
   Raise();
@@ -271,11 +251,7 @@ void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
 }
 
 void CLogDlg::ShowAtUsersSize() {
-  if (IsWindowCreated() && !IsShown() && beside_) {
-    const wxRect restored = RestoredRect();
-    if (UsersSize() != restored.GetSize()) PlaceAt({restored.GetPosition(), UsersSize()});
-    beside_.reset();
-  }
+  if (IsWindowCreated() && !IsShown() && placementWindow_) placementWindow_->PlaceAtUsersSize();
   Show();
   Raise();
 }
@@ -314,7 +290,7 @@ void CLogDlg::AppendLastEntry() {
 }
 
 void CLogDlg::OnOkButton() {
-  RestoredRect();  // the rectangle it is left at, read while it is on the screen
+  UsersSize();  // the rectangle it is left at, read while it is on the screen
   Hide();
 }
 
@@ -325,23 +301,5 @@ void CLogDlg::OnClear() {
 }
 
 void CLogDlg::OnDestroy() {
-  if (!placementWindow_) return;
-  // Saved at the size the user gave it, not at one chosen to fit it beside a
-  // modal window.
-  struct UsersPlacement : IPlacementWindow {
-    IPlacementWindow& window;
-    wxSize size;
-    UsersPlacement(IPlacementWindow& w, const wxSize& s) : window(w), size(s) {}
-    bool GetWindowPlacement(WindowPlacement& p) override {
-      if (!window.GetWindowPlacement(p)) return false;
-      p.normalPosition.right = p.normalPosition.left + size.x;
-      p.normalPosition.bottom = p.normalPosition.top + size.y;
-      return true;
-    }
-    bool SetWindowPlacement(const WindowPlacement& p) override { return window.SetWindowPlacement(p); }
-    std::vector<PlacementRect> GetScreens() override { return window.GetScreens(); }
-    bool IsModalWindow() const override { return window.IsModalWindow(); }
-    PlacementPoint MinimumSize() const override { return window.MinimumSize(); }
-  } users(*placementWindow_, UsersSize());
-  placement_.Save(users, kLogDlgPlacementEntry, kPlacementSection);
+  if (placementWindow_) placement_.Save(*placementWindow_, kLogDlgPlacementEntry, kPlacementSection);
 }

@@ -15,7 +15,6 @@
 #include <wx/toplevel.h>
 
 #include <memory>
-#include <optional>
 
 #include "app/event_log.h"
 #include "ui/resize_dlg.h"
@@ -108,13 +107,9 @@ class CLogDlg : public ui::CResizeDlg {
   // takes its own clicks and keys while one runs.
   void LeaveModalGrabs();
 
-  // The window's restored (neither maximised nor minimised) rectangle.
-  wxRect RestoredRect();
-  // The size the user last gave the window: its restored size, unless that
-  // is still the one chosen to fit it beside a modal window.
+  // The size the user gave the window last (its restored size, unless it
+  // has one chosen to fit it beside a modal window for the moment).
   wxSize UsersSize();
-  // Shows the window normally at `rect` (from its next showing when hidden).
-  void PlaceAt(const wxRect& rect);
 
   static const ui::MapRow<CLogDlg> kMessageMap[];
 
@@ -123,12 +118,6 @@ class CLogDlg : public ui::CResizeDlg {
   WindowPlacementStore placement_;
   std::unique_ptr<WxPlacementWindow> placementWindow_;
   bool scrollQueued_ = false;
-  // While the window has a size chosen to fit it beside a modal window: that
-  // size, and the one the user gave it before.
-  struct Beside {
-    wxSize chosen, users;
-  };
-  std::optional<Beside> beside_;
 };
 
 // The program's one log window, made by the main window's View Log command;
