@@ -86,15 +86,16 @@ struct WxPlacementWindow::Tracking {
   }
 
   // The smallest frame the window can take: its smallest client size (the
-  // size its dialog was laid out for, else the minimum it has of its own,
-  // less the frame), framed as the window manager frames it. The window
-  // manager is told that client size, whatever wx told it with a frame of its
-  // own guess, so a drag stops where a restore does.
+  // minimum it has of its own less the frame, else the size its dialog was
+  // laid out for), framed as the window manager frames it. The window
+  // manager is told that client size, whatever wx told it with a frame of
+  // its own guess, so that a drag stops where a restore does.
   PlacementPoint Minimum(wxTopLevelWindow* window) const {
     const wxSize own = window->GetMinSize();
+    const bool hasOwn = own.x > 0 && own.y > 0;
     const std::optional<wxSize> extents = native::FrameExtents(window);
-    if (!extents) return {std::max(made.x > 0 ? made.x : own.x, 0), std::max(made.y > 0 ? made.y : own.y, 0)};
-    const wxSize client = made.x > 0 ? made : own - *extents;
+    if (!extents) return hasOwn ? PlacementPoint{own.x, own.y} : PlacementPoint{made.x, made.y};
+    const wxSize client = hasOwn ? own - *extents : made;
     if (client.x <= 0 || client.y <= 0) return {};
     if (native::MinClientSize(window) != client) native::SetMinClientSize(window, client);
     return {client.x + extents->x, client.y + extents->y};
@@ -132,13 +133,9 @@ WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
   // A window not yet shown has the size its dialog was laid out for, its
-  // smallest usable one unless it has a minimum of its own; one shown
-  // already may have any size its user gave it.
-  const wxSize min = window->GetMinSize();
-  if (!window->IsShown() && min.x <= 0 && min.y <= 0) {
-    tracking_->made = window->GetClientSize();
-    window->SetMinClientSize(tracking_->made);
-  }
+  // smallest usable one unless it has a minimum of its own (given now or
+  // later); one shown already may have any size its user gave it.
+  if (!window->IsShown()) tracking_->made = window->GetClientSize();
   tracking_->normal = native::ScreenFrame(window).value_or(window->GetRect());
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
