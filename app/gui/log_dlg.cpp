@@ -177,7 +177,7 @@ bool CLogDlg::OnInitDialog() {
   SetMinTrackSize(SIZE{minimum.x, minimum.y});
   placementWindow_ = std::make_unique<WxPlacementWindow>(this, false);
   placement_.Load(*placementWindow_, kLogDlgPlacementEntry, kPlacementSection);
-  LeaveModalGrabs();
+  ui::native::UseOwnWindowGroup(this);  // out of the input grab of modal windows (see ShowBeside)
   // The list scrolls to its last row whenever it changes size (the window is
   // shown, resized, placed) and at once now.
   list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -209,45 +209,37 @@ void CLogDlg::ScrollToLastRowSoon() {
   });
 }
 
-void CLogDlg::LeaveModalGrabs() {
-  // A modal window grabs the input of every window of its window group: the
-  // other windows get no clicks, and their keys go to the modal window. A
-  // group of its own keeps this window out of every such grab. (A window
-  // first shown while a modal window runs is put back into the common group
-  // by wx, with a grab of its own that locks the modal window out instead:
-  // moving it to its own group again also drops that grab.)
-  ui::native::UseOwnWindowGroup(this);
-}
-
 wxSize CLogDlg::UsersSize() {
   WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
   if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetSize();
-  return {static_cast<int>(placement.normalPosition.Width()), static_cast<int>(placement.normalPosition.Height())};
+  return {static_cast<int>(placement.normalPosition.Width()),
+          static_cast<int>(placement.normalPosition.Height())};
 }
 
 void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
-  if (!IsWindowCreated()) return;
-  LeaveModalGrabs();
+  if (!IsWindowCreated() || !placementWindow_) return;
+  // A modal window grabs the input of every window of its window group; a
+  // group of its own keeps this window's clicks and keys its own. (wx puts a
+  // window shown during a modal loop back into the common group, with a grab
+  // of its own that locks the modal window out: its own group drops that.)
+  ui::native::UseOwnWindowGroup(this);
   const int display = wxDisplay::GetFromWindow(&modal);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   wxRect modalRect = WxPlacementWindow::ScreenFrame(&modal);
   const wxPoint modalAt = modalRect.GetPosition();
-  // The lowest of the modal window's controls, which stay uncovered.
-  const int controlsBottom = LowestControlBottom(modal, modalRect.y);
+  const int controlsBottom = LowestControlBottom(modal, modalRect.y);  // they stay uncovered
   // The size the user gave it, also when it was left maximised or was last
   // fitted beside a modal window; no smaller than the window manager lets it be.
   const wxSize wanted = UsersSize();
-  const PlacementPoint min = placementWindow_ ? placementWindow_->MinimumSize() : PlacementPoint{};
+  const PlacementPoint min = placementWindow_->MinimumSize();
   const wxSize minimum = min.x > 0 && min.y > 0 ? wxSize(min.x, min.y) : UsableMinimum();
   const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum, controlsBottom);
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
-  // For the moment: the size the user gave it stays the one it keeps.
-  if (placementWindow_) placementWindow_->PlaceForNow(placed);
+  placementWindow_->PlaceForNow(placed);  // the size the user gave it stays the one it keeps
   ScrollToLastRowSoon();
   Show();
   Raise();
-  LeaveModalGrabs();  // wx puts a window shown during a modal loop into its grab
+  ui::native::UseOwnWindowGroup(this);  // wx has put it into the modal window's grab
 }
 
 void CLogDlg::ShowAtUsersSize() {

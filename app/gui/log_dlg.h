@@ -103,9 +103,6 @@ class CLogDlg : public ui::CResizeDlg {
   // the list has taken its new size.
   void ScrollToLastRow();
   void ScrollToLastRowSoon();
-  // Keeps the window out of the input grab of modal windows, so that it
-  // takes its own clicks and keys while one runs.
-  void LeaveModalGrabs();
 
   // The size the user gave the window last (its restored size, unless it
   // has one chosen to fit it beside a modal window for the moment).

@@ -221,8 +221,8 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
       AppProfile().WriteProfileBinary(kPlacementSection, kLogDlgPlacementEntry, EncodePlacement(saved)));
   // Real mouse actions on a window's title bar (the window manager's).
   const auto onTitleBar = [](const wxRect& frame, std::vector<std::string> actions) {
-    actions.insert(actions.begin(), {"xdotool", "mousemove", std::to_string(frame.x + 120),
-                                     std::to_string(frame.y + 8)});
+    actions.insert(actions.begin(),
+                   {"xdotool", "mousemove", std::to_string(frame.x + 120), std::to_string(frame.y + 8)});
     RunTool(actions);
   };
   wxSize size;  // the log window's beside the second rip's window, which the test sized
@@ -310,8 +310,8 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
   ASSERT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
   const std::optional<WindowPlacement> left = DecodePlacement(bytes);
   ASSERT_TRUE(left);
-  EXPECT_EQ(left->normalPosition,
-            (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetLeft() + 800, dragged.GetTop() + 500}));
+  EXPECT_EQ(left->normalPosition, (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetLeft() + 800,
+                                                 dragged.GetTop() + 500}));
 }
 
 // Where the log window goes beside a modal window: the side with the most

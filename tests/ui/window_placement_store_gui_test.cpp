@@ -75,9 +75,8 @@ TEST_F(PlacementGuiTest, ListsScreensAndReadsAndAppliesTheNormalRectangle) {
   EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, placement.normalPosition); }));
   // Read back once the X server has reported it there too.
   WindowPlacement back;
-  EXPECT_TRUE(gui_test::PumpUntil([&] {
-    return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition;
-  }));
+  EXPECT_TRUE(gui_test::PumpUntil(
+      [&] { return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition; }));
   EXPECT_EQ(back.normalPosition, placement.normalPosition);
 }
 
@@ -114,7 +113,8 @@ TEST_F(PlacementGuiTest, AWindowSavedOffScreenComesBackOnScreen) {
   const std::vector<PlacementRect> screens = WxPlacementWindow::DisplayScreens();
   ASSERT_FALSE(screens.empty());
   const PlacementRect expected = CentreRectOn(lost.normalPosition, screens.front());
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, expected); })) << gui_test::RectText(frame->GetRect());
+  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, expected); }))
+      << gui_test::RectText(frame->GetRect());
   EXPECT_TRUE(IsRectOnScreens(expected, screens));
 }
 
@@ -245,7 +245,8 @@ class PlacementUnderWindowManager : public ::testing::Test {
     p.minPosition = {-1, -1};
     p.maxPosition = {-1, -1};
     p.normalPosition = kSaved;
-    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], EncodePlacement(p)));
+    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)],
+                                                EncodePlacement(p)));
     ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
   }
   static std::vector<std::uint8_t> SavedBytes(Kind kind) {
@@ -253,7 +254,9 @@ class PlacementUnderWindowManager : public ::testing::Test {
     EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], bytes));
     return bytes;
   }
-  static wxRect ToRect(const PlacementRect& r) { return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())}; }
+  static wxRect ToRect(const PlacementRect& r) {
+    return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
+  }
   static bool At(const OpenWindow& window, const PlacementRect& r) {
     return !window->IsMaximized() && !window->IsIconized() &&
            window->GetRect() == wxRect(r.left, r.top, r.Width(), r.Height());
@@ -274,14 +277,14 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
   struct Case {
     Kind kind;
     std::uint32_t saved;
-    int showOverride;  // 1 keeps a saved minimised state
+    int showOverride;       // 1 keeps a saved minimised state
     bool afterBox = false;  // a box of fixed size (framed without a resize handle) was shown last
   };
   const Case cases[] = {
-      {Kind::kMain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kMain, WP::SW_SHOWNORMAL, 0},
-      {Kind::kMain, WP::SW_SHOWMINIMIZED, 1}, {Kind::kMain, WP::SW_SHOWMINIMIZED, 0},
-      {Kind::kPlain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kPlain, WP::SW_SHOWNORMAL, 0},
-      {Kind::kLog, WP::SW_SHOWNORMAL, 0},     {Kind::kLog, WP::SW_SHOWMINIMIZED, 0},
+      {Kind::kMain, WP::SW_SHOWMAXIMIZED, 0},     {Kind::kMain, WP::SW_SHOWNORMAL, 0},
+      {Kind::kMain, WP::SW_SHOWMINIMIZED, 1},     {Kind::kMain, WP::SW_SHOWMINIMIZED, 0},
+      {Kind::kPlain, WP::SW_SHOWMAXIMIZED, 0},    {Kind::kPlain, WP::SW_SHOWNORMAL, 0},
+      {Kind::kLog, WP::SW_SHOWNORMAL, 0},         {Kind::kLog, WP::SW_SHOWMINIMIZED, 0},
       {Kind::kPlain, WP::SW_SHOWNORMAL, 0, true},
   };
   for (const Case& c : cases) {
@@ -290,7 +293,8 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     StoreEarlierRun(c.kind, c.saved, c.showOverride);
     wxDialog box;
     if (c.afterBox) {
-      box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+      box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100),
+                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
       box.SetSizeHints(box.GetSize(), box.GetSize());
       box.Show();
       // Framed, and wx has taken that frame for the windows of its kind.
@@ -327,9 +331,11 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
 // What a window saves is what it was given: three runs in a row leave the
 // same bytes, in each show state.
 TEST_F(PlacementUnderWindowManager, SaveRestoreSaveKeepsTheBytes) {
-  const std::pair<Kind, std::uint32_t> cases[] = {
-      {Kind::kMain, WP::SW_SHOWNORMAL}, {Kind::kMain, WP::SW_SHOWMAXIMIZED}, {Kind::kLog, WP::SW_SHOWNORMAL},
-      {Kind::kPlain, WP::SW_SHOWNORMAL}, {Kind::kPlain, WP::SW_SHOWMAXIMIZED}};
+  const std::pair<Kind, std::uint32_t> cases[] = {{Kind::kMain, WP::SW_SHOWNORMAL},
+                                                  {Kind::kMain, WP::SW_SHOWMAXIMIZED},
+                                                  {Kind::kLog, WP::SW_SHOWNORMAL},
+                                                  {Kind::kPlain, WP::SW_SHOWNORMAL},
+                                                  {Kind::kPlain, WP::SW_SHOWMAXIMIZED}};
   for (const auto& [kind, showCmd] : cases) {
     SCOPED_TRACE("window " + std::to_string(static_cast<int>(kind)) + " saved " + std::to_string(showCmd));
     StoreEarlierRun(kind, showCmd, 0);
@@ -373,17 +379,20 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
     for (const bool record : {true, false}) {
       for (const Kind kind : {Kind::kMain, Kind::kLog, Kind::kPlain}) {
         for (const When when : {kShown, kPumped, kAppearing, kOnScreen}) {
-          SCOPED_TRACE(testing::Message() << "round " << round << ", window " << static_cast<int>(kind)
-                                          << ", when " << static_cast<int>(when) << (record ? "" : ", first run"));
+          SCOPED_TRACE(testing::Message()
+                       << "round " << round << ", window " << static_cast<int>(kind) << ", when "
+                       << static_cast<int>(when) << (record ? "" : ", first run"));
           if (record) StoreEarlierRun(kind, WP::SW_SHOWNORMAL, 0);
-          if (!record) AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], {});
+          if (!record)
+            AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], {});
           OpenWindow window(kind);
           const wxSize made = window->GetClientSize();
-          if (when == kAppearing) ui::native::OnMapped(window.operator->(), [&window] { window.Close(false); });
+          if (when == kAppearing)
+            ui::native::OnMapped(window.operator->(), [&window] { window.Close(false); });
           if (when == kPumped) gui_test::PumpEvents();
           if (when == kAppearing || when == kOnScreen) {
-            ASSERT_TRUE(
-                gui_test::PumpUntil([&] { return !window.Open() || ui::native::IsMapped(window.operator->()); }));
+            ASSERT_TRUE(gui_test::PumpUntil(
+                [&] { return !window.Open() || ui::native::IsMapped(window.operator->()); }));
           }
           window.Close();
           // The record it came from, or, without one, a rectangle no smaller than the window.
@@ -413,15 +422,16 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
     KeptLikeDialog dialog;
     gui_test::WhenModalShown([](wxDialog& shown) { gui_test::PressKey(&shown, WXK_ESCAPE); });
     dialog.DoModal();
-    EXPECT_EQ(gui_test::RectText(saved(Kind::kPlain)), gui_test::RectText(ToRect(kSaved))) << "round " << round;
+    EXPECT_EQ(gui_test::RectText(saved(Kind::kPlain)), gui_test::RectText(ToRect(kSaved)))
+        << "round " << round;
   }
 }
 
 // Asks the window manager, as a user's corner drag does, to make the window
 // titled `title` `size` (client) large.
 void AskWindowManagerToResize(const std::string& title, const wxSize& size) {
-  const std::string command = "xdotool search --name '^" + title + "$' windowsize %@ " + std::to_string(size.x) +
-                              " " + std::to_string(size.y) + " >/dev/null 2>&1";
+  const std::string command = "xdotool search --name '^" + title + "$' windowsize %@ " +
+                              std::to_string(size.x) + " " + std::to_string(size.y) + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -473,7 +483,8 @@ TEST_F(PlacementUnderWindowManager, ADragStopsAtTheMinimumARestoreGivesAndTheSiz
         }
       } else {
         EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(window) == reached; }))
-            << gui_test::RectText(WxPlacementWindow::ScreenFrame(window)) << " for " << gui_test::RectText(reached);
+            << gui_test::RectText(WxPlacementWindow::ScreenFrame(window)) << " for "
+            << gui_test::RectText(reached);
       }
       if (main) {
         frame->store.Save(*frame->adapter, entry);

@@ -85,8 +85,9 @@ std::optional<wxSize> ExtentsOfAlike(const wxTopLevelWindow* window) {
   const long kinds = wxRESIZE_BORDER | wxCAPTION | wxBORDER_NONE;
   for (const wxWindow* other : wxTopLevelWindows) {
     const auto* top = dynamic_cast<const wxTopLevelWindow*>(other);
-    if (top == nullptr || top == window || (top->GetWindowStyleFlag() & kinds) != (window->GetWindowStyleFlag() & kinds) ||
-        top->IsMaximized() || top->IsIconized())
+    if (top == nullptr || top == window ||
+        (top->GetWindowStyleFlag() & kinds) != (window->GetWindowStyleFlag() & kinds) || top->IsMaximized() ||
+        top->IsIconized())
       continue;
     if (const auto frame = FrameOnScreen(top)) return frame->second;
   }
