@@ -95,8 +95,12 @@ struct WxPlacementWindow::Tracking {
     const bool hasOwn = own.x > 0 && own.y > 0;
     const std::optional<wxSize> extents = native::FrameExtents(window);
     if (!extents) return hasOwn ? PlacementPoint{own.x, own.y} : PlacementPoint{made.x, made.y};
-    const wxSize client = hasOwn ? own - *extents : made;
+    wxSize client = hasOwn ? own - *extents : made;
     if (client.x <= 0 || client.y <= 0) return {};
+    if (const std::optional<PlacementRect> area = WorkAreaOf(window)) {  // no larger than the screen
+      client.x = static_cast<int>(std::min<std::int64_t>(client.x, area->Width() - extents->x));
+      client.y = static_cast<int>(std::min<std::int64_t>(client.y, area->Height() - extents->y));
+    }
     if (native::MinClientSize(window) != client) native::SetMinClientSize(window, client);
     return {client.x + extents->x, client.y + extents->y};
   }
