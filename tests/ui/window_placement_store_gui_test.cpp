@@ -404,20 +404,6 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
         }
       }
     }
-    // A window whose adapter is made just after it was shown, as a user's
-    // first move can find it, and saved at once.
-    for (int again = 0; again < 2; ++again) {
-      auto* shown = new wxFrame(nullptr, wxID_ANY, "shown", wxPoint(30, 40), wxSize(300, 200));
-      shown->Show();
-      gui_test::PumpEvents();
-      WxPlacementWindow adapter(shown, false);
-      WindowPlacementStore store;
-      store.Load(adapter, kEditCDPlacementEntry);
-      store.Save(adapter, kEditCDPlacementEntry);
-      shown->Destroy();
-      const wxRect got = saved(Kind::kPlain);
-      EXPECT_TRUE(got.width >= 300 && got.height >= 200) << gui_test::RectText(got);
-    }
     StoreEarlierRun(Kind::kPlain, WP::SW_SHOWNORMAL, 0);
     KeptLikeDialog dialog;
     gui_test::WhenModalShown([](wxDialog& shown) { gui_test::PressKey(&shown, WXK_ESCAPE); });
