@@ -17,13 +17,15 @@
 // From then on every position and size the window reports is followed, never
 // undone; un-maximising is the window manager's business.
 //
-// The window's minimum is the smallest client size the window manager lets
-// its user give it (a window without one of its own, made before it is
-// shown, gets the size it was laid out for), framed as the window manager
-// frames it: a drag stops where a restore does. An applied rectangle is no
-// smaller than that and whole on its screen. The rectangle saved is the last
-// one the window had on the screen, read only while it is there and at least
-// its minimum, never from a window being made or taken down.
+// The window's minimum is its own (less the real frame), or, for a window
+// without one that was made before it was shown, the client size it was
+// laid out for (no larger than the screen). The window manager is told it as
+// a size hint in client units, and a restore applies it framed as the window
+// manager frames it: a drag stops where a restore does. An applied rectangle
+// is no smaller than that and whole on its screen. The rectangle saved is the
+// last one the window had on the screen, read only while the X server and wx
+// agree on it and it is no smaller than the minimum: never one of a window
+// being framed, placed or taken down.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
