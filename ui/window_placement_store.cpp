@@ -7,11 +7,12 @@
 #include <functional>
 #include <utility>
 
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_window.h"
 
 namespace {
 
 using WP = WindowPlacement;
+namespace native = ui::native;
 
 PlacementRect ToPlacementRect(const wxRect& r) {
   return {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()};
@@ -36,132 +37,43 @@ void ApplyShowState(wxTopLevelWindow* window, std::uint32_t showCmd) {
   });
 }
 
-// Whether the window is on the screen (mapped), as GTK has it.
-bool IsMapped(wxTopLevelWindow* window) {
-  static const auto isMapped = ui::GtkFunction<int (*)(void*)>("gtk_widget_get_mapped");
-  void* widget = window->GetHandle();
-  return window->IsShown() && (isMapped == nullptr || (widget != nullptr && isMapped(widget) != 0));
-}
-
-// The GDK window of a window on the screen; null while it is not there.
-void* GdkWindowOf(wxTopLevelWindow* window) {
-  static const auto getWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
-  void* widget = window->GetHandle();
-  return getWindow != nullptr && widget != nullptr && IsMapped(window) ? getWindow(widget) : nullptr;
-}
-
-// The frame's size less the client's of the kept window last seen framed
-// by the window manager (all are framed alike); none until one has been.
-wxSize& KeptWindowExtents() {
-  static wxSize extents;
-  return extents;
-}
-
-// The window's frame on the screen as the X server has it; nullopt while the
-// window is not on the screen, has no frame or GTK cannot be asked.
-std::optional<wxRect> ScreenFrameOf(wxTopLevelWindow* window, wxSize* extentsOut = nullptr) {
-  struct Rectangle {
-    int x, y, width, height;
-  };
-  static const auto frameExtents =
-      ui::GtkFunction<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
-  static const auto width = ui::GtkFunction<int (*)(void*)>("gdk_window_get_width");
-  static const auto height = ui::GtkFunction<int (*)(void*)>("gdk_window_get_height");
-  void* gdkWindow = GdkWindowOf(window);
-  if (frameExtents == nullptr || width == nullptr || height == nullptr || gdkWindow == nullptr)
-    return std::nullopt;
-  Rectangle r{};
-  frameExtents(gdkWindow, &r);
-  const wxSize extents(r.width - width(gdkWindow), r.height - height(gdkWindow));
-  // No frame (yet): wx knows as much as the server.
-  if (r.width <= 0 || r.height <= 0 || extents.x < 0 || extents.y < 0 || extents == wxSize())
-    return std::nullopt;
-  if (extentsOut != nullptr) *extentsOut = extents;
-  return wxRect(r.x, r.y, r.width, r.height);
-}
-
-// Gives the window's client `size` as GTK next asks for it (a hidden window
-// is mapped at it); at least one pixel each way.
-void ResizeClient(wxTopLevelWindow* window, const wxSize& size) {
-  static const auto resize = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
-  if (resize != nullptr && window->GetHandle() != nullptr)
-    resize(window->GetHandle(), std::max(size.x, 1), std::max(size.y, 1));
-}
-
-// Asks the window manager to put the frame of a window on the screen at
-// `frame`'s position and to give the window `client`, as any other program
-// would ask it, at once (GTK sends a size of its own only when it next lays
-// the window out).
-void MoveResizeOnScreen(wxTopLevelWindow* window, const wxPoint& frame, const wxSize& client) {
-  static const auto xid = ui::GtkFunction<unsigned long (*)(void*)>("gdk_x11_window_get_xid");
-  static const auto display = ui::GtkFunction<void* (*)(void*)>("gdk_window_get_display");
-  static const auto xdisplay = ui::GtkFunction<void* (*)(void*)>("gdk_x11_display_get_xdisplay");
-  static const auto moveResize =
-      ui::GtkFunction<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>("XMoveResizeWindow");
-  static const auto flush = ui::GtkFunction<int (*)(void*)>("XFlush");
-  static const auto move = ui::GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
-  void* gdkWindow = GdkWindowOf(window);
-  if (gdkWindow == nullptr || xid == nullptr || display == nullptr || xdisplay == nullptr ||
-      moveResize == nullptr || flush == nullptr || move == nullptr)
-    return;
-  void* x = xdisplay(display(gdkWindow));
-  const wxSize size(std::max(client.x, 1), std::max(client.y, 1));
-  moveResize(x, xid(gdkWindow), frame.x, frame.y, static_cast<unsigned>(size.x),
-             static_cast<unsigned>(size.y));
-  flush(x);
-  // GTK may still have a request of its own to send: the same one.
-  move(window->GetHandle(), frame.x, frame.y);
-  ResizeClient(window, size);
-}
-
 }  // namespace
 
 struct WxPlacementWindow::Tracking {
   wxRect normal;  // the rectangle the window has, or goes back to, when neither maximised nor minimised
-  bool haveNormal = false;
   // A placement waiting for the window to reach the screen, where it is applied once.
   bool pending = false;
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
   // The window was last seen maximised (a minimised window goes back to that).
   bool wasMaximised = false;
-  wxRect seen;  // the frame the user last saw (a hidden window has none on the server)
-  bool haveSeen = false;
-  wxSize extents;  // the frame's size less the client's, as the window manager last framed it
+  // On its way to the maximised or minimised state the window reports
+  // rectangles that are not the one it goes back to.
+  bool keepNormal = false;
+  bool followQueued = false;
+  // While the window has a size given to it for the moment: that size, and
+  // the one the user gave it before, which stays the one saved.
+  std::optional<std::pair<wxSize, wxSize>> forNow;
 
-  // The rectangle the user sees the window take: while it is on the screen
-  // its frame, otherwise the one it had there last (or was given since).
-  wxRect FrameRect(wxTopLevelWindow* window) {
-    if (IsMapped(window)) {
-      // A maximised window may be framed otherwise (without borders, say).
-      const bool framed = !window->IsMaximized();
-      const std::optional<wxRect> onScreen = ScreenFrameOf(window, framed ? &extents : nullptr);
-      if (onScreen && framed) KeptWindowExtents() = extents;
-      seen = onScreen ? *onScreen : window->GetRect();
-      haveSeen = true;
-      return seen;
-    }
-    return haveSeen ? seen : window->GetRect();
+  // The size the user gave the window last.
+  wxSize UsersSize() {
+    if (forNow && normal.GetSize() == forNow->first) return forNow->second;
+    forNow.reset();  // the user has sized it since
+    return normal.GetSize();
   }
 
-  // Gives the window `normal`: wx's own idea of it first (all a hidden
-  // window takes, for its layout), then, on the screen, the frame at that
-  // place and the client what the real frame leaves of it.
-  void Place(wxTopLevelWindow* window) {
-    if (IsMapped(window)) {
-      window->SetSize(normal);
-      FrameRect(window);
-      MoveResizeOnScreen(window, normal.GetPosition(), normal.GetSize() - extents);
-      return;
-    }
-    // wx frames a hidden window as it last framed one of its kind, which
-    // may have had another frame (a box of fixed size has no resize handle),
-    // and GTK would then map it at a client size that races the placement
-    // applied there. The frame of a kept window, once one has been on the
-    // screen, gives the client size that belongs to the rectangle.
-    window->SetSize(normal);
-    const wxSize frame = extents != wxSize() ? extents : KeptWindowExtents();
-    if (frame != wxSize()) ResizeClient(window, normal.GetSize() - frame);
-    seen = normal, haveSeen = true;
+  // Takes the window's frame on the screen as its restored rectangle, once
+  // the X server and wx agree on where it is: a frame read on the way
+  // (being framed, placed or taken down), or smaller than its user could
+  // make it, is not one the user sees.
+  void Note(wxTopLevelWindow* window) {
+    if (!native::IsMapped(window) || window->IsMaximized() || window->IsIconized()) return;
+    const std::optional<wxRect> onScreen = native::ScreenFrame(window);
+    if (!onScreen && native::FrameExtents(window)) return;  // framed, but not readable now
+    const wxRect frame = onScreen.value_or(window->GetRect());
+    const PlacementPoint min = Minimum(window);
+    if (frame.GetPosition() != window->GetPosition() || frame.width < min.x || frame.height < min.y) return;
+    normal = frame;
+    wasMaximised = false;
   }
 
   // `normal` grown to the window's minimum size and moved whole onto its screen.
@@ -173,28 +85,36 @@ struct WxPlacementWindow::Tracking {
     normal = ToWxRect(FitOntoScreens(rect, DisplayScreens()));
   }
 
-  // The smallest size the window can take and still be used. A window with
-  // no minimum of its own has the size its dialog was laid out for, every
-  // control whole in it, framed as the window manager frames it.
+  // The smallest frame the window can take: its smallest client size (the
+  // minimum it has of its own less the frame, else the size its dialog was
+  // laid out for), framed as the window manager frames it. The window
+  // manager is told that client size, whatever wx told it with a frame of
+  // its own guess, so that a drag stops where a restore does.
   PlacementPoint Minimum(wxTopLevelWindow* window) const {
-    wxSize min = window->GetMinSize();
-    if (min.x <= 0 && min.y <= 0 && made != wxSize()) min = made + extents;
-    return {std::max(min.x, 0), std::max(min.y, 0)};
+    const wxSize own = window->GetMinSize();
+    const bool hasOwn = own.x > 0 && own.y > 0;
+    const std::optional<wxSize> extents = native::FrameExtents(window);
+    if (!extents) return hasOwn ? PlacementPoint{own.x, own.y} : PlacementPoint{made.x, made.y};
+    wxSize client = hasOwn ? own - *extents : made;
+    if (client.x <= 0 || client.y <= 0) return {};
+    if (const std::optional<PlacementRect> area = WorkAreaOf(window)) {  // no larger than the screen
+      client.x = static_cast<int>(std::min<std::int64_t>(client.x, area->Width() - extents->x));
+      client.y = static_cast<int>(std::min<std::int64_t>(client.y, area->Height() - extents->y));
+    }
+    if (native::MinClientSize(window) != client) native::SetMinClientSize(window, client);
+    return {client.x + extents->x, client.y + extents->y};
   }
   wxSize made;  // the client size its dialog was laid out for; none when unknown
 
   // The window has reached the screen: the placement it waits for is applied.
   void Mapped(wxTopLevelWindow* window) {
-    FrameRect(window);
     if (!pending) return;
     pending = false;
+    const wxSize given = normal.GetSize();
     Grow(window);  // now in the frame's real size
-    Place(window);
-    // What the window reports until it is maximised or minimised is on the
-    // way there: its restored rectangle is the one it was given.
+    if (forNow && forNow->first == given) forNow->first = normal.GetSize();
+    native::PlaceFrame(window, normal);
     keepNormal = showCmd != WP::SW_SHOWNORMAL;
-    // Maximised or minimised once it is on the screen at its restored
-    // rectangle, so that the window manager knows where it goes back to.
     ApplyShowState(window, showCmd);
   }
 
@@ -203,53 +123,24 @@ struct WxPlacementWindow::Tracking {
   // may frame it at its new size before it says it is maximised.
   void Follow(wxTopLevelWindow* window) {
     followQueued = false;
-    if (pending || !IsMapped(window)) return;
+    if (pending || !native::IsMapped(window)) return;
     if (window->IsIconized() || window->IsMaximized()) {
       wasMaximised = window->IsMaximized() || (wasMaximised && window->IsIconized());
       keepNormal = false;
-      return;
+    } else if (!keepNormal) {
+      Note(window);
     }
-    if (keepNormal) return;
-    normal = FrameRect(window), wasMaximised = false;
-    haveNormal = true;
   }
-  bool followQueued = false, keepNormal = false;
 };
-
-namespace {
-
-// The window's first appearance on the screen, heard from GTK ("map-event"):
-// wx reports a top-level window shown before the window manager has placed
-// it, and a position set earlier is lost on the way.
-using MapHook = std::function<void()>;
-
-int OnMapped(void* /*widget*/, void* /*event*/, void* data) {
-  (*static_cast<MapHook*>(data))();
-  return 0;  // let GTK and wx handle the event too
-}
-
-void DeleteMapHook(void* data, void* /*closure*/) { delete static_cast<MapHook*>(data); }
-
-// Calls `mapped` when the window reaches the screen; false when GTK cannot be asked.
-bool HookMapEvent(wxTopLevelWindow* window, MapHook mapped) {
-  using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
-  auto connect = ui::GtkFunction<Connect>("g_signal_connect_data");
-  void* widget = window->GetHandle();
-  if (connect == nullptr || widget == nullptr) return false;
-  constexpr int kConnectAfter = 1;  // G_CONNECT_AFTER: once wx has seen the window mapped
-  return connect(widget, "map-event", reinterpret_cast<void*>(&OnMapped), new MapHook(std::move(mapped)),
-                 reinterpret_cast<void*>(&DeleteMapHook), kConnectAfter) != 0;
-}
-
-}  // namespace
 
 WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
     : window_(window), tracking_(std::make_shared<Tracking>()), modal_(modal) {
   if (!window) return;
-  // A window not yet shown has the size its dialog was laid out for; one
-  // shown already may have any size its user gave it, and gets no minimum.
+  // A window not yet shown has the size its dialog was laid out for, its
+  // smallest usable one unless it has a minimum of its own (given now or
+  // later); one shown already may have any size its user gave it.
   if (!window->IsShown()) tracking_->made = window->GetClientSize();
-  NoteRestoredRect();
+  tracking_->normal = native::ScreenFrame(window).value_or(window->GetRect());
   // The handlers hold the tracking state, not this object.
   std::weak_ptr<Tracking> weak = tracking_;
   wxWeakRef<wxTopLevelWindow> ref(window);
@@ -268,27 +159,17 @@ WxPlacementWindow::WxPlacementWindow(wxTopLevelWindow* window, bool modal)
   window->Bind(wxEVT_SIZE, [follow](wxSizeEvent& e) { follow(e); });
   window->Bind(wxEVT_MOVE, [follow](wxMoveEvent& e) { follow(e); });
   window->Bind(wxEVT_MAXIMIZE, [follow](wxMaximizeEvent& e) { follow(e); });
-  const auto mapped = [with] { with([](Tracking& t, wxTopLevelWindow* w) { t.Mapped(w); }); };
-  if (!HookMapEvent(window, mapped)) {
-    window->Bind(wxEVT_SHOW, [mapped](wxShowEvent& e) {
-      e.Skip();
-      if (e.IsShown()) mapped();
-    });
-  }
-}
-
-void WxPlacementWindow::NoteRestoredRect() {
-  if (!window_ || tracking_->pending || window_->IsMaximized() || window_->IsIconized()) return;
-  // A hidden window keeps the rectangle it had on the screen, or was given since.
-  if (tracking_->haveNormal && !IsMapped(window_)) return;
-  tracking_->normal = tracking_->FrameRect(window_);
-  tracking_->haveNormal = true;
+  // Applied when GTK hears the window reach the screen: wx reports a window
+  // shown before the window manager has placed it.
+  native::OnMapped(window, [with] { with([](Tracking& t, wxTopLevelWindow* w) { t.Mapped(w); }); });
 }
 
 bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
   if (!window_) return false;
-  NoteRestoredRect();
-  const Tracking& t = *tracking_;
+  Tracking& t = *tracking_;
+  // A window on the screen is read there; a hidden one keeps the rectangle
+  // it had on the screen last, or was given since.
+  if (!t.pending && !t.keepNormal) t.Note(window_);
   std::uint32_t showCmd = WP::SW_SHOWNORMAL;
   bool maximised = window_->IsMaximized();
   if (t.pending) {
@@ -306,7 +187,7 @@ bool WxPlacementWindow::GetWindowPlacement(WindowPlacement& placement) {
   placement.showCmd = showCmd;
   placement.minPosition = {-1, -1};
   placement.maxPosition = {-1, -1};
-  placement.normalPosition = ToPlacementRect(t.haveNormal ? t.normal : tracking_->FrameRect(window_));
+  placement.normalPosition = ToPlacementRect({t.normal.GetPosition(), t.UsersSize()});
   return true;
 }
 
@@ -315,22 +196,37 @@ bool WxPlacementWindow::SetWindowPlacement(const WindowPlacement& placement) {
   Tracking& t = *tracking_;
   t.normal = ToWxRect(placement.normalPosition);
   t.Grow(window_);
-  t.haveNormal = true;
+  t.forNow.reset();
   t.wasMaximised = false;
   t.showCmd = placement.showCmd == WP::SW_SHOWMAXIMIZED || IsMinimisedShowCmd(placement.showCmd)
                   ? placement.showCmd
                   : WP::SW_SHOWNORMAL;
   // The state the window was left in gives way to the placement's. A hidden
   // window keeps it for its next showing, whatever wx says of it then.
-  t.pending = !IsMapped(window_);
+  t.pending = !native::IsMapped(window_);
   if (t.pending || window_->IsIconized()) window_->Iconize(false);
   if (t.pending || window_->IsMaximized()) window_->Maximize(false);
   // A window on the screen takes the placement now; a hidden one takes its
   // size now, so that the dialog lays itself out for it, and the rest once
   // the window manager has framed it.
-  t.Place(window_);
+  native::PlaceFrame(window_, t.normal);
   if (!t.pending) ApplyShowState(window_, t.showCmd);
   return true;
+}
+
+void WxPlacementWindow::PlaceForNow(const wxRect& rect) {
+  if (!window_) return;
+  const wxSize users = tracking_->UsersSize();
+  WindowPlacement placement;
+  placement.length = kWindowPlacementSize;
+  placement.showCmd = WP::SW_SHOWNORMAL;
+  placement.normalPosition = ToPlacementRect(rect);
+  SetWindowPlacement(placement);
+  if (tracking_->normal.GetSize() != users) tracking_->forNow.emplace(tracking_->normal.GetSize(), users);
+}
+
+void WxPlacementWindow::PlaceAtUsersSize() {
+  if (window_ && tracking_->forNow) PlaceForNow({tracking_->normal.GetPosition(), tracking_->UsersSize()});
 }
 
 std::vector<PlacementRect> WxPlacementWindow::GetScreens() { return DisplayScreens(); }
@@ -340,7 +236,7 @@ PlacementPoint WxPlacementWindow::MinimumSize() const {
 }
 
 wxRect WxPlacementWindow::ScreenFrame(wxTopLevelWindow* window) {
-  return ScreenFrameOf(window).value_or(window->GetRect());
+  return native::ScreenFrame(window).value_or(window->GetRect());
 }
 
 std::vector<PlacementRect> WxPlacementWindow::DisplayScreens() {

@@ -15,10 +15,17 @@
 // real frame leaves. A window to be maximised or minimised takes its restored
 // rectangle first, so that the window manager knows where it goes back to.
 // From then on every position and size the window reports is followed, never
-// undone; un-maximising is the window manager's business. An applied
-// rectangle is no smaller than the window's minimum (without one of its own:
-// the size it was laid out for, when the adapter was made before it was
-// shown) and whole on its screen.
+// undone; un-maximising is the window manager's business.
+//
+// The window's minimum is its own (less the real frame), or, for a window
+// without one that was made before it was shown, the client size it was
+// laid out for (no larger than the screen). The window manager is told it as
+// a size hint in client units, and a restore applies it framed as the window
+// manager frames it: a drag stops where a restore does. An applied rectangle
+// is no smaller than that and whole on its screen. The rectangle saved is the
+// last one the window had on the screen, read only while the X server and wx
+// agree on it and it is no smaller than the minimum: never one of a window
+// being framed, placed or taken down.
 //
 // A stored show command that would hide the window is applied as normal: no
 // saved value may leave a dialog invisible.
@@ -44,6 +51,14 @@ class WxPlacementWindow : public IPlacementWindow {
   bool IsModalWindow() const override { return modal_; }
   PlacementPoint MinimumSize() const override;
 
+  // Shows the window normally at `rect` for the moment (from its next
+  // showing when it is hidden): the size it had before stays the one its
+  // placement keeps, until its user sizes it otherwise.
+  void PlaceForNow(const wxRect& rect);
+  // Gives the window back the size its user gave it, when it has one for
+  // the moment.
+  void PlaceAtUsersSize();
+
   // The frame of a window on the screen as the X server has it (wx's idea
   // of it while the window is not on the screen).
   static wxRect ScreenFrame(wxTopLevelWindow* window);
@@ -61,8 +76,6 @@ class WxPlacementWindow : public IPlacementWindow {
  private:
   // Shared with the window's event handlers, which may outlive this object.
   struct Tracking;
-
-  void NoteRestoredRect();
 
   wxWeakRef<wxTopLevelWindow> window_;
   std::shared_ptr<Tracking> tracking_;

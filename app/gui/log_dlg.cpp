@@ -11,7 +11,7 @@
 #include "app/gui/quarno_cd_ripper_dlg.h"
 #include "app/gui/toolbar_art.h"
 #include "res/main_dialog.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_window.h"
 
 CLogDlg* LogWindow = nullptr;
 
@@ -74,15 +74,6 @@ int LowestControlBottom(const wxWindow& parent, int bottom) {
                                           : LowestControlBottom(*child, bottom);
   }
   return bottom;
-}
-
-// A placement that shows a window normally at `rect`.
-WindowPlacement NormalPlacementAt(const wxRect& rect) {
-  WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
-  placement.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  placement.normalPosition = {rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
-  return placement;
 }
 
 }  // namespace
@@ -186,7 +177,7 @@ bool CLogDlg::OnInitDialog() {
   SetMinTrackSize(SIZE{minimum.x, minimum.y});
   placementWindow_ = std::make_unique<WxPlacementWindow>(this, false);
   placement_.Load(*placementWindow_, kLogDlgPlacementEntry, kPlacementSection);
-  LeaveModalGrabs();
+  ui::native::UseOwnWindowGroup(this);  // out of the input grab of modal windows (see ShowBeside)
   // The list scrolls to its last row whenever it changes size (the window is
   // shown, resized, placed) and at once now.
   list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -218,89 +209,43 @@ void CLogDlg::ScrollToLastRowSoon() {
   });
 }
 
-void CLogDlg::LeaveModalGrabs() {
-  // A modal window grabs the input of every window of its window group: the
-  // other windows get no clicks, and their keys go to the modal window. A
-  // group of its own keeps this window out of every such grab. (A window
-  // first shown while a modal window runs is put back into the common group
-  // by wx, with a grab of its own that locks the modal window out instead:
-  // moving it to its own group again also drops that grab.) GTK is reached
-  // through its C functions, as the toolbar style does.
-#ifdef __WXGTK__
-  using NewGroup = void* (*)();
-  using AddWindow = void (*)(void*, void*);
-  using Unref = void (*)(void*);
-  auto newGroup = ui::GtkFunction<NewGroup>("gtk_window_group_new");
-  auto add = ui::GtkFunction<AddWindow>("gtk_window_group_add_window");
-  auto unref = ui::GtkFunction<Unref>("g_object_unref");
-  if (newGroup == nullptr || add == nullptr || unref == nullptr || GetHandle() == nullptr) return;
-  void* group = newGroup();
-  add(group, GetHandle());
-  unref(group);  // the window holds the group now
-#endif
-}
-
-wxRect CLogDlg::RestoredRect() {
-  WindowPlacement placement;
-  placement.length = kWindowPlacementSize;
-  if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetRect();
-  const PlacementRect& r = placement.normalPosition;
-  return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
-}
-
 wxSize CLogDlg::UsersSize() {
-  const wxSize now = RestoredRect().GetSize();
-  if (usersSize_ && now == besideSize_) return *usersSize_;
-  usersSize_.reset();  // the user has sized it since
-  return now;
+  WindowPlacement placement;
+  if (!placementWindow_ || !placementWindow_->GetWindowPlacement(placement)) return GetSize();
+  return {static_cast<int>(placement.normalPosition.Width()),
+          static_cast<int>(placement.normalPosition.Height())};
 }
 
-void CLogDlg::PlaceBeside(wxTopLevelWindow& modal) {
-  if (!IsWindowCreated()) return;
-  LeaveModalGrabs();
+void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
+  if (!IsWindowCreated() || !placementWindow_) return;
+  // A modal window grabs the input of every window of its window group; a
+  // group of its own keeps this window's clicks and keys its own. (wx puts a
+  // window shown during a modal loop back into the common group, with a grab
+  // of its own that locks the modal window out: its own group drops that.)
+  ui::native::UseOwnWindowGroup(this);
   const int display = wxDisplay::GetFromWindow(&modal);
   const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
   wxRect modalRect = WxPlacementWindow::ScreenFrame(&modal);
   const wxPoint modalAt = modalRect.GetPosition();
-  // The lowest of the modal window's controls, which stay uncovered.
-  const int controlsBottom = LowestControlBottom(modal, modalRect.y);
+  const int controlsBottom = LowestControlBottom(modal, modalRect.y);  // they stay uncovered
   // The size the user gave it, also when it was left maximised or was last
-  // fitted beside a modal window.
+  // fitted beside a modal window; no smaller than the window manager lets it be.
   const wxSize wanted = UsersSize();
-  wxSize minimum = GetMinSize();
-  if (minimum.x <= 0 || minimum.y <= 0) minimum = UsableMinimum();
+  const PlacementPoint min = placementWindow_->MinimumSize();
+  const wxSize minimum = min.x > 0 && min.y > 0 ? wxSize(min.x, min.y) : UsableMinimum();
   const wxRect placed = PlaceBesideWindow(modalRect, area, wanted, minimum, controlsBottom);
   if (modalRect.GetPosition() != modalAt && !modal.IsMaximized()) modal.SetPosition(modalRect.GetPosition());
-  // Through the placement adapter, which un-maximises it and puts it there
-  // once the window manager frames it.
-  if (!placementWindow_ || !placementWindow_->SetWindowPlacement(NormalPlacementAt(placed))) SetSize(placed);
-  // A size chosen for the moment is not the user's.
-  besideSize_ = placed.GetSize();
-  if (besideSize_ != wanted) {
-    usersSize_ = wanted;
-  } else {
-    usersSize_.reset();
-  }
+  placementWindow_->PlaceForNow(placed);  // the size the user gave it stays the one it keeps
   ScrollToLastRowSoon();
+  Show();
+  Raise();
+  ui::native::UseOwnWindowGroup(this);  // wx has put it into the modal window's grab
 }
 
 void CLogDlg::ShowAtUsersSize() {
-  if (IsWindowCreated() && !IsShown() && usersSize_ && placementWindow_) {
-    const wxSize size = UsersSize();
-    if (size != RestoredRect().GetSize()) {
-      placementWindow_->SetWindowPlacement(NormalPlacementAt({RestoredRect().GetPosition(), size}));
-      usersSize_.reset();
-    }
-  }
+  if (IsWindowCreated() && !IsShown() && placementWindow_) placementWindow_->PlaceAtUsersSize();
   Show();
   Raise();
-}
-
-void CLogDlg::ShowBeside(wxTopLevelWindow& modal) {
-  PlaceBeside(modal);
-  Show();
-  Raise();
-  LeaveModalGrabs();  // wx puts a window shown during a modal loop into its grab
 }
 
 int CLogDlg::ButtonsApartWidth() const {
@@ -337,7 +282,7 @@ void CLogDlg::AppendLastEntry() {
 }
 
 void CLogDlg::OnOkButton() {
-  RestoredRect();  // the rectangle it is left at, read while it is on the screen
+  UsersSize();  // the rectangle it is left at, read while it is on the screen
   Hide();
 }
 
@@ -347,35 +292,6 @@ void CLogDlg::OnClear() {
   if (mainDialog_ != nullptr) mainDialog_->SetStatusText(kStatusLastEvent, "Ready");
 }
 
-namespace {
-
-// The log window's placement as it is saved: at the size the user gave it,
-// not at one chosen to fit it beside a modal window.
-class UsersPlacement : public IPlacementWindow {
- public:
-  UsersPlacement(IPlacementWindow& window, const wxSize& size) : window_(window), size_(size) {}
-  bool GetWindowPlacement(WindowPlacement& placement) override {
-    if (!window_.GetWindowPlacement(placement)) return false;
-    placement.normalPosition.right = placement.normalPosition.left + size_.x;
-    placement.normalPosition.bottom = placement.normalPosition.top + size_.y;
-    return true;
-  }
-  bool SetWindowPlacement(const WindowPlacement& placement) override {
-    return window_.SetWindowPlacement(placement);
-  }
-  std::vector<PlacementRect> GetScreens() override { return window_.GetScreens(); }
-  bool IsModalWindow() const override { return window_.IsModalWindow(); }
-  PlacementPoint MinimumSize() const override { return window_.MinimumSize(); }
-
- private:
-  IPlacementWindow& window_;
-  wxSize size_;
-};
-
-}  // namespace
-
 void CLogDlg::OnDestroy() {
-  if (!placementWindow_) return;
-  UsersPlacement users(*placementWindow_, UsersSize());
-  placement_.Save(users, kLogDlgPlacementEntry, kPlacementSection);
+  if (placementWindow_) placement_.Save(*placementWindow_, kLogDlgPlacementEntry, kPlacementSection);
 }

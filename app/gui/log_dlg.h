@@ -15,7 +15,6 @@
 #include <wx/toplevel.h>
 
 #include <memory>
-#include <optional>
 
 #include "app/event_log.h"
 #include "ui/resize_dlg.h"
@@ -64,12 +63,9 @@ class CLogDlg : public ui::CResizeDlg {
   // not exist yet: OnInitDialog lists every entry).
   void AppendLastEntry();
 
-  // Places the window beside the modal window `modal` so that it covers
+  // Shows the window beside the modal window `modal` so that it covers
   // none of it (the modal window moves up when nothing else makes room),
   // keeping the size the user gave it where there is room for it.
-  void PlaceBeside(wxTopLevelWindow& modal);
-  // Places the window beside `modal`, then shows it: a hidden window comes
-  // back on the screen at its new place at once.
   void ShowBeside(wxTopLevelWindow& modal);
 
   // Shows the window (from the toolbar or the menu) at the size the user
@@ -107,14 +103,9 @@ class CLogDlg : public ui::CResizeDlg {
   // the list has taken its new size.
   void ScrollToLastRow();
   void ScrollToLastRowSoon();
-  // Keeps the window out of the input grab of modal windows, so that it
-  // takes its own clicks and keys while one runs.
-  void LeaveModalGrabs();
 
-  // The window's restored (neither maximised nor minimised) rectangle.
-  wxRect RestoredRect();
-  // The size the user last gave the window: its restored size, unless that
-  // is still the one chosen to fit it beside a modal window.
+  // The size the user gave the window last (its restored size, unless it
+  // has one chosen to fit it beside a modal window for the moment).
   wxSize UsersSize();
 
   static const ui::MapRow<CLogDlg> kMessageMap[];
@@ -124,10 +115,6 @@ class CLogDlg : public ui::CResizeDlg {
   WindowPlacementStore placement_;
   std::unique_ptr<WxPlacementWindow> placementWindow_;
   bool scrollQueued_ = false;
-  // Set while the window has a size chosen to fit it beside a modal window
-  // (`besideSize_`): the size the user gave it before.
-  std::optional<wxSize> usersSize_;
-  wxSize besideSize_;
 };
 
 // The program's one log window, made by the main window's View Log command;

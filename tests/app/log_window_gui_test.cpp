@@ -1,7 +1,6 @@
 // The log window and the status bar: rows and colours of the entries from any
 // thread, Clear, hiding, the window's placement, its use beside a running
 // rip; the Format button and its menu items; the seek slider.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -18,6 +17,7 @@
 #include "tests/support/disc_image.h"
 #include "ui/core/control_ids.h"
 #include "ui/core/profile_store.h"
+#include "ui/native/gtk_window.h"
 
 namespace {
 
@@ -200,19 +200,6 @@ TEST_F(LogWindowGui, ExitDestroysTheWindowWhichKeepsItsPlacement) {
   EXPECT_NE(profile.find("{DC005E05-56BF-4ED7-BFED-F658CE8B1B16}="), std::string::npos) << profile;
 }
 
-// The GTK widget whose input grab takes `window`'s clicks and keys (a modal
-// window of its window group); null when none does.
-void* InputGrabOver(wxWindow* window) {
-  using Group = void* (*)(void*);
-  auto group = reinterpret_cast<Group>(dlsym(RTLD_DEFAULT, "gtk_window_get_group"));
-  auto grab = reinterpret_cast<Group>(dlsym(RTLD_DEFAULT, "gtk_window_group_get_current_grab"));
-  if (group == nullptr || grab == nullptr) {
-    ADD_FAILURE() << "GTK functions missing";
-    return nullptr;
-  }
-  return grab(group(window->GetHandle()));
-}
-
 // The log window opened from a running rip's progress window, three rips
 // over: made by the rip's Log, left open where the rip's window comes, and
 // hidden by the rip before. It takes its own input beside the modal window,
@@ -234,8 +221,8 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
       AppProfile().WriteProfileBinary(kPlacementSection, kLogDlgPlacementEntry, EncodePlacement(saved)));
   // Real mouse actions on a window's title bar (the window manager's).
   const auto onTitleBar = [](const wxRect& frame, std::vector<std::string> actions) {
-    actions.insert(actions.begin(), {"xdotool", "mousemove", std::to_string(frame.x + 120),
-                                     std::to_string(frame.y + 8)});
+    actions.insert(actions.begin(),
+                   {"xdotool", "mousemove", std::to_string(frame.x + 120), std::to_string(frame.y + 8)});
     RunTool(actions);
   };
   wxSize size;  // the log window's beside the second rip's window, which the test sized
@@ -272,8 +259,8 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
           EXPECT_TRUE(LogWindow->IsEnabled());
           // The rip's window holds the grab of its group, which does not
           // reach the log window.
-          EXPECT_NE(InputGrabOver(&rip), nullptr);
-          EXPECT_EQ(InputGrabOver(LogWindow), nullptr);
+          EXPECT_TRUE(ui::native::GroupHasGrab(&rip));
+          EXPECT_FALSE(ui::native::GroupHasGrab(LogWindow));
           gui_test::Click(LogWindow->GetDlgItem(res::IDC_LOG_CLEAR));
           EXPECT_EQ(LogWindow->List()->GetItemCount(), 0);
           gui_test::PressKey(LogWindow, WXK_ESCAPE);
@@ -323,8 +310,8 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
   ASSERT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
   const std::optional<WindowPlacement> left = DecodePlacement(bytes);
   ASSERT_TRUE(left);
-  EXPECT_EQ(left->normalPosition,
-            (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetLeft() + 800, dragged.GetTop() + 500}));
+  EXPECT_EQ(left->normalPosition, (PlacementRect{dragged.GetLeft(), dragged.GetTop(), dragged.GetLeft() + 800,
+                                                 dragged.GetTop() + 500}));
 }
 
 // Where the log window goes beside a modal window: the side with the most

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/gui/sample_dialogs.h"
 #include "ui/core/profile_store.h"
-#include "ui/gtk_function.h"
+#include "ui/native/gtk_window.h"
 #include "ui/resize_dlg.h"
 #include "ui/window_placement_store.h"
 
@@ -42,7 +43,8 @@ class PlacementGuiTest : public ::testing::Test {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxPoint(30, 40), wxSize(300, 200));
     frames_.push_back(frame);
     frame->Show();
-    gui_test::PumpEvents();
+    // On the screen, framed: where a user could move it.
+    EXPECT_TRUE(gui_test::PumpUntil([frame] { return ui::native::ScreenFrame(frame).has_value(); }));
     return frame;
   }
   static bool RectIs(wxFrame* frame, const PlacementRect& r) {
@@ -73,9 +75,8 @@ TEST_F(PlacementGuiTest, ListsScreensAndReadsAndAppliesTheNormalRectangle) {
   EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, placement.normalPosition); }));
   // Read back once the X server has reported it there too.
   WindowPlacement back;
-  EXPECT_TRUE(gui_test::PumpUntil([&] {
-    return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition;
-  }));
+  EXPECT_TRUE(gui_test::PumpUntil(
+      [&] { return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition; }));
   EXPECT_EQ(back.normalPosition, placement.normalPosition);
 }
 
@@ -86,7 +87,7 @@ TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
     frame->SetSize(wxRect(150, 100, 400, 300));
     // Saved as the user sees it: once the X server has it there.
     ASSERT_TRUE(gui_test::PumpUntil(
-        [&] { return RectIs(frame, saved) && WxPlacementWindow::ScreenFrame(frame) == frame->GetRect(); }));
+        [&] { return RectIs(frame, saved) && ui::native::ScreenFrame(frame) == frame->GetRect(); }));
     WxPlacementWindow window(frame, false);
     WindowPlacementStore store(profile_);
     store.Load(window, kLogDlgPlacementEntry);
@@ -112,7 +113,8 @@ TEST_F(PlacementGuiTest, AWindowSavedOffScreenComesBackOnScreen) {
   const std::vector<PlacementRect> screens = WxPlacementWindow::DisplayScreens();
   ASSERT_FALSE(screens.empty());
   const PlacementRect expected = CentreRectOn(lost.normalPosition, screens.front());
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, expected); })) << gui_test::RectText(frame->GetRect());
+  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, expected); }))
+      << gui_test::RectText(frame->GetRect());
   EXPECT_TRUE(IsRectOnScreens(expected, screens));
 }
 
@@ -151,27 +153,37 @@ enum class Kind { kMain, kLog, kPlain };
 using WP = WindowPlacement;
 const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry};
 
-// The client size GTK gives the window on the screen, or maps it at when hidden.
-wxSize GtkClientSize(wxTopLevelWindow* window) {
-  static const auto getSize = ui::GtkFunction<void (*)(void*, int*, int*)>("gtk_window_get_size");
-  wxSize size;
-  if (getSize != nullptr) getSize(window->GetHandle(), &size.x, &size.y);
-  return size;
-}
 // The frame's size less the client's, as the window manager has framed the
 // window on the screen; none while it has not.
 wxSize FrameExtents(wxTopLevelWindow* window) {
-  struct Rectangle {
-    int x, y, width, height;
-  };
-  static const auto gdkWindow = ui::GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
-  static const auto frameOf = ui::GtkFunction<void (*)(void*, Rectangle*)>("gdk_window_get_frame_extents");
-  void* onScreen = gdkWindow != nullptr && window->IsShown() ? gdkWindow(window->GetHandle()) : nullptr;
-  if (onScreen == nullptr || frameOf == nullptr) return {};
-  Rectangle frame{};
-  frameOf(onScreen, &frame);
-  return wxSize(frame.width, frame.height) - GtkClientSize(window);
+  const std::optional<wxRect> frame = ui::native::ScreenFrame(window);
+  return frame ? frame->GetSize() - ui::native::ClientSize(window) : wxSize();
 }
+
+// A kept modal dialog's shape: laid out from a template with no minimum of
+// its own, it loads its placement while it initialises and saves it when it
+// is destroyed.
+class KeptLikeDialog : public ui::CResizeDlg {
+ public:
+  KeptLikeDialog() : ui::CResizeDlg(sample::kResizeDialog, nullptr) {
+    Bind(ui::wxEVT_UI_DIALOG_DESTROY, [this](wxCommandEvent& e) {
+      e.Skip();
+      store.Save(*adapter, kEditCDPlacementEntry);
+    });
+  }
+  WindowPlacementStore store;
+  std::unique_ptr<WxPlacementWindow> adapter;
+
+ protected:
+  bool OnInitDialog() override {
+    ui::CResizeDlg::OnInitDialog();
+    SetTitle("kept-like");
+    AddControls(sample::kResizeAnchors);
+    adapter = std::make_unique<WxPlacementWindow>(this, true);
+    store.Load(*adapter, kEditCDPlacementEntry);
+    return true;
+  }
+};
 
 // A window of `kind` opened as the program opens it (the real log window, or
 // a plain frame through the store), closed as the program closes it, which
@@ -203,17 +215,18 @@ class OpenWindow {
         frame->Destroy();
       };
     }
-    givenClient = GtkClientSize(window_);
+    givenClient = ui::native::ClientSize(window_);
     window_->Show();
   }
   ~OpenWindow() { Close(); }
   wxSize givenClient;  // the client size GTK was to map the window at
   wxTopLevelWindow* operator->() const { return window_; }
-  void Close() {
+  void Close(bool pump = true) {
     if (!close_) return;
     std::exchange(close_, nullptr)();
-    gui_test::PumpEvents();
+    if (pump) gui_test::PumpEvents();
   }
+  bool Open() const { return static_cast<bool>(close_); }
 
  private:
   wxTopLevelWindow* window_ = nullptr;
@@ -232,13 +245,17 @@ class PlacementUnderWindowManager : public ::testing::Test {
     p.minPosition = {-1, -1};
     p.maxPosition = {-1, -1};
     p.normalPosition = kSaved;
-    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], EncodePlacement(p)));
+    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)],
+                                                EncodePlacement(p)));
     ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
   }
   static std::vector<std::uint8_t> SavedBytes(Kind kind) {
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], bytes));
     return bytes;
+  }
+  static wxRect ToRect(const PlacementRect& r) {
+    return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
   }
   static bool At(const OpenWindow& window, const PlacementRect& r) {
     return !window->IsMaximized() && !window->IsIconized() &&
@@ -260,14 +277,14 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
   struct Case {
     Kind kind;
     std::uint32_t saved;
-    int showOverride;  // 1 keeps a saved minimised state
+    int showOverride;       // 1 keeps a saved minimised state
     bool afterBox = false;  // a box of fixed size (framed without a resize handle) was shown last
   };
   const Case cases[] = {
-      {Kind::kMain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kMain, WP::SW_SHOWNORMAL, 0},
-      {Kind::kMain, WP::SW_SHOWMINIMIZED, 1}, {Kind::kMain, WP::SW_SHOWMINIMIZED, 0},
-      {Kind::kPlain, WP::SW_SHOWMAXIMIZED, 0}, {Kind::kPlain, WP::SW_SHOWNORMAL, 0},
-      {Kind::kLog, WP::SW_SHOWNORMAL, 0},     {Kind::kLog, WP::SW_SHOWMINIMIZED, 0},
+      {Kind::kMain, WP::SW_SHOWMAXIMIZED, 0},     {Kind::kMain, WP::SW_SHOWNORMAL, 0},
+      {Kind::kMain, WP::SW_SHOWMINIMIZED, 1},     {Kind::kMain, WP::SW_SHOWMINIMIZED, 0},
+      {Kind::kPlain, WP::SW_SHOWMAXIMIZED, 0},    {Kind::kPlain, WP::SW_SHOWNORMAL, 0},
+      {Kind::kLog, WP::SW_SHOWNORMAL, 0},         {Kind::kLog, WP::SW_SHOWMINIMIZED, 0},
       {Kind::kPlain, WP::SW_SHOWNORMAL, 0, true},
   };
   for (const Case& c : cases) {
@@ -276,7 +293,8 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     StoreEarlierRun(c.kind, c.saved, c.showOverride);
     wxDialog box;
     if (c.afterBox) {
-      box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+      box.Create(nullptr, wxID_ANY, "box", wxDefaultPosition, wxSize(200, 100),
+                 wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
       box.SetSizeHints(box.GetSize(), box.GetSize());
       box.Show();
       // Framed, and wx has taken that frame for the windows of its kind.
@@ -304,7 +322,7 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
           [&] { return FrameExtents(shown) != wxSize() && WxPlacementWindow::ScreenFrame(shown) == saved; });
       gui_test::PumpFrames();  // the size the server reported the window at has reached GTK
       EXPECT_EQ(gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)), gui_test::RectText(saved));
-      const wxSize given = window.givenClient, now = GtkClientSize(shown);
+      const wxSize given = window.givenClient, now = ui::native::ClientSize(shown);
       EXPECT_EQ(given, now) << "mapped at " << given.x << "x" << given.y << ", now " << now.x << "x" << now.y;
     }
   }
@@ -313,9 +331,11 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
 // What a window saves is what it was given: three runs in a row leave the
 // same bytes, in each show state.
 TEST_F(PlacementUnderWindowManager, SaveRestoreSaveKeepsTheBytes) {
-  const std::pair<Kind, std::uint32_t> cases[] = {
-      {Kind::kMain, WP::SW_SHOWNORMAL}, {Kind::kMain, WP::SW_SHOWMAXIMIZED}, {Kind::kLog, WP::SW_SHOWNORMAL},
-      {Kind::kPlain, WP::SW_SHOWNORMAL}, {Kind::kPlain, WP::SW_SHOWMAXIMIZED}};
+  const std::pair<Kind, std::uint32_t> cases[] = {{Kind::kMain, WP::SW_SHOWNORMAL},
+                                                  {Kind::kMain, WP::SW_SHOWMAXIMIZED},
+                                                  {Kind::kLog, WP::SW_SHOWNORMAL},
+                                                  {Kind::kPlain, WP::SW_SHOWNORMAL},
+                                                  {Kind::kPlain, WP::SW_SHOWMAXIMIZED}};
   for (const auto& [kind, showCmd] : cases) {
     SCOPED_TRACE("window " + std::to_string(static_cast<int>(kind)) + " saved " + std::to_string(showCmd));
     StoreEarlierRun(kind, showCmd, 0);
@@ -342,6 +362,125 @@ TEST_F(PlacementUnderWindowManager, SaveRestoreSaveKeepsTheBytes) {
   ASSERT_TRUE(minimised);
   EXPECT_EQ(minimised->showCmd, WP::SW_SHOWMINIMIZED);
   EXPECT_EQ(minimised->normalPosition, kSaved);
+}
+
+// Closed the moment it appears (before it reaches the screen, once the
+// events of its showing are in, in the very event that brings it there, or
+// just after; a modal one by Escape at once),
+// a window saves the rectangle it was restored at, never one of a window
+// being shown or taken down.
+TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle) {
+  const auto saved = [](Kind kind) {
+    const std::optional<WindowPlacement> p = DecodePlacement(SavedBytes(kind));
+    return p ? ToRect(p->normalPosition) : wxRect();
+  };
+  enum When { kShown, kPumped, kAppearing, kOnScreen };
+  for (int round = 0; round < 3; ++round) {
+    for (const bool record : {true, false}) {
+      for (const Kind kind : {Kind::kMain, Kind::kLog, Kind::kPlain}) {
+        for (const When when : {kShown, kPumped, kAppearing, kOnScreen}) {
+          SCOPED_TRACE(testing::Message()
+                       << "round " << round << ", window " << static_cast<int>(kind) << ", when "
+                       << static_cast<int>(when) << (record ? "" : ", first run"));
+          if (record) StoreEarlierRun(kind, WP::SW_SHOWNORMAL, 0);
+          if (!record)
+            AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], {});
+          OpenWindow window(kind);
+          const wxSize made = window->GetClientSize();
+          if (when == kAppearing)
+            ui::native::OnMapped(window.operator->(), [&window] { window.Close(false); });
+          if (when == kPumped) gui_test::PumpEvents();
+          if (when == kAppearing || when == kOnScreen) {
+            ASSERT_TRUE(gui_test::PumpUntil(
+                [&] { return !window.Open() || ui::native::IsMapped(window.operator->()); }));
+          }
+          window.Close();
+          // The record it came from, or, without one, a rectangle no smaller than the window.
+          const wxRect got = saved(kind);
+          if (record) {
+            EXPECT_EQ(gui_test::RectText(got), gui_test::RectText(ToRect(kSaved)));
+          }
+          EXPECT_TRUE(got.width >= made.x && got.height >= made.y) << gui_test::RectText(got);
+        }
+      }
+    }
+    StoreEarlierRun(Kind::kPlain, WP::SW_SHOWNORMAL, 0);
+    KeptLikeDialog dialog;
+    gui_test::WhenModalShown([](wxDialog& shown) { gui_test::PressKey(&shown, WXK_ESCAPE); });
+    dialog.DoModal();
+    EXPECT_EQ(gui_test::RectText(saved(Kind::kPlain)), gui_test::RectText(ToRect(kSaved)))
+        << "round " << round;
+  }
+}
+
+// Asks the window manager, as a user's corner drag does, to make the window
+// titled `title` `size` (client) large.
+void AskWindowManagerToResize(const std::string& title, const wxSize& size) {
+  const std::string command = "xdotool search --name '^" + title + "$' windowsize %@ " +
+                              std::to_string(size.x) + " " + std::to_string(size.y) + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Dragged as small as the window manager lets it (a minimum the window
+// manager knows: the laid-out size of a window without one of its own), a
+// window stops at the minimum the store applies at a restore, and comes back
+// at the size the drag reached.
+TEST_F(PlacementUnderWindowManager, ADragStopsAtTheMinimumARestoreGivesAndTheSizeComesBack) {
+  for (const bool main : {false, true}) {
+    SCOPED_TRACE(main ? "main window" : "kept dialog");
+    AppProfile().SetPath(dir_ / (main ? "main.profile" : "kept.profile"));
+    const char* entry = main ? kMainWindowPlacementEntry : kEditCDPlacementEntry;
+    wxRect reached;
+    for (int run = 0; run < 2; ++run) {
+      ui::CResizeDlgT<wxDialog>* dialog = nullptr;
+      MainLikeFrame* frame = nullptr;
+      wxTopLevelWindow* window = nullptr;
+      WxPlacementWindow* adapter = nullptr;
+      wxSize laidOut;
+      if (main) {
+        frame = new MainLikeFrame;
+        ASSERT_TRUE(frame->Create());
+        window = frame, adapter = frame->adapter.get();
+        frame->SetTitle("kept-like");
+      } else {
+        auto* kept = new KeptLikeDialog;
+        ASSERT_TRUE(kept->Create());
+        dialog = kept, window = kept, adapter = kept->adapter.get();
+        laidOut = kept->GetClientSize();
+      }
+      window->Show();
+      ASSERT_TRUE(gui_test::PumpUntil([&] { return FrameExtents(window) != wxSize(); }));
+      const wxSize extents = FrameExtents(window);
+      if (run == 0) {
+        // Larger first, then as small as it goes.
+        for (const wxSize size : {wxSize(700, 500), wxSize(10, 10)}) {
+          const wxRect before = WxPlacementWindow::ScreenFrame(window);
+          AskWindowManagerToResize("kept-like", size);
+          EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(window) != before; }));
+          gui_test::PumpFrames();
+        }
+        reached = WxPlacementWindow::ScreenFrame(window);
+        const PlacementPoint minimum = adapter->MinimumSize();
+        EXPECT_EQ(gui_test::RectText(wxRect(reached.GetPosition(), wxSize(minimum.x, minimum.y))),
+                  gui_test::RectText(reached));
+        if (!main) {
+          EXPECT_EQ(ui::native::MinClientSize(window), laidOut);
+          EXPECT_EQ(reached.GetSize(), laidOut + extents);
+        }
+      } else {
+        EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(window) == reached; }))
+            << gui_test::RectText(WxPlacementWindow::ScreenFrame(window)) << " for "
+            << gui_test::RectText(reached);
+      }
+      if (main) {
+        frame->store.Save(*frame->adapter, entry);
+        frame->DestroyWindow();
+      } else {
+        dialog->DestroyWindow();
+      }
+      gui_test::PumpEvents();
+    }
+  }
 }
 
 }  // namespace
