@@ -713,6 +713,7 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
     if (starts[start].term) {
       program.Signal(SIGTERM);
     } else {
+      if (starts[start].close == kOpen) Activate(FindWindow("^Quarno CD Ripper Free"));  // the log has the keys
       typeInMainWindow({"alt+f", "Down", "Down", "Return"});
     }
     EXPECT_TRUE(EndsWithCodeZero(program));
@@ -1091,8 +1092,8 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
         EXPECT_LE(beside.h, users.h) << beside;
         EXPECT_TRUE(apart(beside, r)) << beside << " over " << r;
         EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kLog, id);  // the log beside it has the keys
         close(Kept::kRip, rip);
-        close(Kept::kLog, id);
         // After the rip, from the menu: the user's size, also after a restart.
         for (int run = 0; run < 2; ++run) {
           ASSERT_FALSE((id = open(Kept::kLog)).empty());
@@ -1122,8 +1123,8 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
         // Below the rip window's buttons (at the bottom of their row), whole on the screen.
         EXPECT_GE(beside.y - 20, r.y + made.h * 140 / 146) << beside;
         EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kLog, id);  // the log beside it has the keys
         close(Kept::kRip, rip);
-        close(Kept::kLog, id);
         EXPECT_TRUE(exit());
         break;
       }
@@ -1189,25 +1190,5 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
       case Check::kTinyRecords:
         break;
     }
-  }
-}
-
-TEST_F(ProgramGui, TempExploreThumb) {
-  const gui_test::RunningWindowManager openbox;
-  for (int v : {0, 50, 100}) {
-    std::ofstream(DataFolder() / "Quarno CD Ripper.ini") << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nVolume=" << v << "\n";
-    fs::remove(LogFile());
-    Program program;
-    ASSERT_TRUE(StartProgram(program));
-    ASSERT_TRUE(WaitForLog("Initialization finished."));
-    const std::string main = FindWindow("^Quarno CD Ripper Free");
-    const Geometry g = SettledGeometry(main);
-    std::cerr << "main " << g << "\n";
-    wxImage full = ScreenImage(g);
-    full.SaveFile("/tmp/xdesk-main-" + std::to_string(v) + ".png", wxBITMAP_TYPE_PNG);
-    wxImage strip = ScreenImage({g.x + 700, g.y + 160, 160, 34});
-    strip.SaveFile("/tmp/xdesk-strip-" + std::to_string(v) + ".png", wxBITMAP_TYPE_PNG);
-    program.Signal(SIGTERM);
-    EndsWithCodeZero(program);
   }
 }

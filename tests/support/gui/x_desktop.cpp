@@ -96,6 +96,8 @@ bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound)
          PollUntil([&] { return ActiveWindow() == window && FocusedWindow() == window; }, bound, 20ms);
 }
 
+void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", window}); }
+
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
   if (!WaitForKeyboard(window)) return false;
   std::vector<std::string> command = {"key", "--delay", "100"};

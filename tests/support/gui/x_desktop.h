@@ -43,6 +43,9 @@ std::string FocusedWindow();
 // the active window, holding the input focus.
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound = 10s);
 
+// Asks the window manager to make `window` the active one, as a click on
+// it in a task bar does, and waits for that.
+void Activate(const std::string& window);
 // Keys typed once `window` has taken the keyboard (false, typing nothing,
 // when it did not within the bound), 100 ms apart.
 bool Keys(const std::string& window, const std::vector<std::string>& keys);
