@@ -709,11 +709,12 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
     if (starts[start].close == kOk) Click(g.x + g.w * 5 / 12, g.y + g.h - 32);
     if (starts[start].close == kEscape) Keys(window, {"Escape"});
     if (starts[start].close == kTitleBar) Click(g.x + g.w - 11, g.y - 11);
-    EXPECT_EQ(WaitUntilGone("^Log$", starts[start].close == kOpen ? 300ms : 5s), starts[start].close != kOpen);
+    const bool open = starts[start].close == kOpen;
+    EXPECT_EQ(WaitUntilGone("^Log$", open ? 300ms : 5s), !open);
     if (starts[start].term) {
       program.Signal(SIGTERM);
     } else {
-      if (starts[start].close == kOpen) Activate(FindWindow("^Quarno CD Ripper Free"));  // the log has the keys
+      if (open) Activate(FindWindow("^Quarno CD Ripper Free"));  // the log window has the keys
       typeInMainWindow({"alt+f", "Down", "Down", "Return"});
     }
     EXPECT_TRUE(EndsWithCodeZero(program));
@@ -831,35 +832,27 @@ struct KeptRow {
 };
 
 
-// Where a slider's strip, read off the screen, shows its trough and thumb
-// (in pixels from the strip's left end): the trough is the row drawn widest,
-// the round thumb the only thing drawn 7 rows above it.
+// Where a slider's strip, read off the screen, shows its trough's ends and
+// its thumb's centre (pixels from the strip's left end): the trough is the
+// row drawn widest, the round thumb the only thing drawn 7 rows above it.
 struct SliderSeen {
-  int troughLeft = -1, troughRight = -1;
-  double thumb = -1;
+  int troughLeft = 0, troughRight = 0, thumbLeft = 0, thumbRight = 0;
 };
 SliderSeen SeeSlider(const wxImage& strip) {
   // The first and last pixel of row `y` that differ from the background at its left end.
-  const auto drawn = [&strip](int y) {
-    std::pair<int, int> ends{-1, -1};
+  const auto drawn = [&strip](int y, int& first, int& last) {
     for (int x = 0; x < strip.GetWidth(); ++x) {
       const int differs = std::abs(strip.GetRed(x, y) - strip.GetRed(0, y)) +
                           std::abs(strip.GetGreen(x, y) - strip.GetGreen(0, y)) +
                           std::abs(strip.GetBlue(x, y) - strip.GetBlue(0, y));
-      if (differs > 24) ends = {ends.first < 0 ? x : ends.first, x};
+      if (differs > 24) std::tie(first, last) = std::pair(first > 0 ? first : x, x);
     }
-    return ends;
   };
-  SliderSeen seen;
-  int troughRow = -1;
-  for (int y = 0; y < strip.GetHeight(); ++y) {
-    const auto [left, right] = drawn(y);
-    if (left >= 0 && right - left > seen.troughRight - seen.troughLeft)
-      std::tie(troughRow, seen.troughLeft, seen.troughRight) = std::tuple(y, left, right);
-  }
-  if (troughRow >= 7) {
-    const auto [left, right] = drawn(troughRow - 7);
-    if (left >= 0) seen.thumb = (left + right) / 2.0;
+  SliderSeen seen, row;
+  for (int y = 7; y < strip.GetHeight(); ++y, row = {}) {
+    drawn(y, row.troughLeft, row.troughRight);
+    drawn(y - 7, row.thumbLeft, row.thumbRight);
+    if (row.troughRight - row.troughLeft > seen.troughRight - seen.troughLeft) seen = row;
   }
   return seen;
 }
@@ -899,8 +892,8 @@ TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndResto
   // The thumb's centre runs over the trough but for half a pixel at each end.
   ASSERT_GT(seen.troughRight - seen.troughLeft, 40) << "no trough seen";
   const double expected = seen.troughLeft + 0.5 + (seen.troughRight - seen.troughLeft - 1) * volume / 100.0;
-  EXPECT_NEAR(seen.thumb, expected, 3) << "volume " << volume << ", trough " << seen.troughLeft << " to "
-                                       << seen.troughRight;
+  EXPECT_NEAR((seen.thumbLeft + seen.thumbRight) / 2.0, expected, 3)
+      << "volume " << volume << ", trough " << seen.troughLeft << " to " << seen.troughRight;
 }
 
 // The kept windows under openbox, with real double-clicks on their title
@@ -954,9 +947,10 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
     bool bySignal = false;
     const auto exit = [&] {
       bySignal = !bySignal;
-      if (bySignal) program->Signal(SIGTERM);
-      if (!bySignal) {
-        EXPECT_TRUE(Keys(main, {"alt+f", "Down", "Down", "Return"})) << "the main window did not take the keys";
+      if (bySignal) {
+        program->Signal(SIGTERM);
+      } else {
+        EXPECT_TRUE(Keys(main, {"alt+f", "Down", "Down", "Return"})) << "the keys went to " << ActiveWindow();
       }
       return EndsWithCodeZero(*program);
     };
@@ -1143,15 +1137,13 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
       case Check::kCornerDrag: {
         DragCorner(id, -2000, -2000);
         const Geometry smallest = SettledGeometry(id);
-        EXPECT_GE(smallest.w, at.w) << smallest << ", laid out at " << at;
-        EXPECT_GE(smallest.h, at.h) << smallest << ", laid out at " << at;
+        EXPECT_TRUE(smallest.w >= at.w && smallest.h >= at.h) << smallest << ", laid out at " << at;
         close(row.window, id);
         EXPECT_TRUE(exit());
         ASSERT_TRUE(start());
         ASSERT_FALSE((id = open(row.window)).empty());
         const Geometry restored = SettledGeometry(id);
-        EXPECT_EQ(restored.w, smallest.w) << restored << ", dragged to " << smallest;
-        EXPECT_EQ(restored.h, smallest.h) << restored << ", dragged to " << smallest;
+        EXPECT_TRUE(restored.w == smallest.w && restored.h == smallest.h) << restored << ", not " << smallest;
         close(row.window, id);
         EXPECT_TRUE(exit());
         break;

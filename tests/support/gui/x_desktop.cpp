@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -17,20 +18,21 @@ namespace x_desktop {
 namespace {
 
 // Polls `done` every `step` until it holds or `bound` passes; returns whether it held.
-template <typename Done>
-bool PollUntil(Done done, std::chrono::milliseconds bound, std::chrono::milliseconds step = 50ms) {
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds bound,
+               std::chrono::milliseconds step = 50ms) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
+  for (; !done(); std::this_thread::sleep_for(step))
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(step);
-  }
   return true;
 }
 
-std::string Xdotool(std::vector<std::string> args) {
+std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {}) {
   args.insert(args.begin(), "xdotool");
+  args.insert(args.end(), more.begin(), more.end());
   return RunTool(args);
 }
+
+std::string At(int v) { return std::to_string(std::max(0, v)); }  // the screen's edge stops the pointer
 
 }  // namespace
 
@@ -83,9 +85,8 @@ bool WaitUntilGone(const std::string& pattern, std::chrono::milliseconds bound) 
 std::string ActiveWindow() {
   // "_NET_ACTIVE_WINDOW: window id # 0x600007"
   const std::string text = RunTool({"xprop", "-root", "-notype", "_NET_ACTIVE_WINDOW"});
-  const size_t at = text.find('#');
-  if (at == std::string::npos) return std::string();
-  const unsigned long id = std::stoul(text.substr(at + 1), nullptr, 16);
+  const unsigned long id =
+      text.find('#') == std::string::npos ? 0 : std::stoul(text.substr(text.find('#') + 1), nullptr, 16);
   return id == 0 ? std::string() : std::to_string(id);
 }
 
@@ -100,30 +101,25 @@ void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", 
 
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
   if (!WaitForKeyboard(window)) return false;
-  std::vector<std::string> command = {"key", "--delay", "100"};
-  command.insert(command.end(), keys.begin(), keys.end());
-  Xdotool(command);
+  Xdotool({"key", "--delay", "100"}, keys);
   return true;
 }
 
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys) {
-  std::vector<std::string> command = {"windowfocus", "--sync", window, "key", "--delay", "100"};
-  command.insert(command.end(), keys.begin(), keys.end());
-  Xdotool(command);
+  Xdotool({"windowfocus", "--sync", window, "key", "--delay", "100"}, keys);
 }
 
 void Click(int x, int y, int repeat, int button) {
-  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-           std::to_string(repeat), "--delay", "80", std::to_string(button)});
+  Xdotool(
+      {"mousemove", "--sync", At(x), At(y), "click", "--repeat", At(repeat), "--delay", "80", At(button)});
 }
 
 void Drag(int x, int y, int dx, int dy) {
-  const auto at = [](int v) { return std::to_string(std::max(0, v)); };  // the screen's edge stops the pointer
-  Xdotool({"mousemove", "--sync", at(x), at(y), "sleep", "0.1", "mousedown", "1", "sleep", "0.1", "mousemove",
-           at(x + dx / 2), at(y + dy / 2), "sleep", "0.1", "mousemove", at(x + dx), at(y + dy), "sleep", "0.2",
-           "mouseup", "1"});
+  Xdotool({"mousemove",    "--sync", At(x),     At(y),       "sleep",     "0.1",
+           "mousedown",    "1",      "sleep",   "0.1",       "mousemove", At(x + dx / 2),
+           At(y + dy / 2), "sleep",  "0.1",     "mousemove", At(x + dx),  At(y + dy),
+           "sleep",        "0.2",    "mouseup", "1"});
 }
-
 
 void DoubleClickTitle(const std::string& window) {
   const Geometry g = GeometryOf(window);
@@ -136,22 +132,19 @@ void DragTitle(const std::string& window, int dx, int dy) {
 }
 
 void DragCorner(const std::string& window, int dx, int dy) {
-  // The frame's grip at the right end of the handle below the client.
-  const Geometry g = GeometryOf(window);
+  const Geometry g = GeometryOf(window);  // the grip at the right end of the handle below the client
   Drag(g.x + g.w - 2, g.y + g.h + 3, dx, dy);
 }
 
 wxImage ScreenImage(const Geometry& area) {
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("qcr-screen-" + std::to_string(::getpid()) + ".png")).string();
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("qcr-screen-" + std::to_string(::getpid()) + ".png");
   RunTool({"import", "-window", "root", "-crop",
-           std::to_string(area.w) + "x" + std::to_string(area.h) + "+" + std::to_string(area.x) + "+" +
-               std::to_string(area.y),
-           file});
+           At(area.w) + "x" + At(area.h) + "+" + At(area.x) + "+" + At(area.y), file.string()});
   if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
   wxImage image;
-  if (std::filesystem::exists(file)) image.LoadFile(file, wxBITMAP_TYPE_PNG);
-  std::filesystem::remove(file);
+  if (fs::exists(file)) image.LoadFile(file.string(), wxBITMAP_TYPE_PNG);
+  fs::remove(file);
   return image;
 }
 

@@ -1,8 +1,7 @@
-// Driving and measuring windows on the X server, as a user and a window
-// manager see them: for tests that run the program as a process on a display
-// of their own. Windows are named by their X ids in decimal, as xdotool
-// prints them; everything goes through xdotool, xwininfo, xprop and
-// ImageMagick's import.
+// Driving and measuring windows on the X server as a user and a window
+// manager see them, through xdotool, xwininfo, xprop and ImageMagick's
+// import: for tests that run the program as a process on a display of their
+// own. Windows are named by their X ids in decimal, as xdotool prints them.
 #pragma once
 
 #include <wx/image.h>
@@ -29,40 +28,36 @@ bool WholeOnTheScreen(const Geometry& g, int screenWidth = 1280, int screenHeigh
 
 // The visible windows whose names match `pattern`, now.
 std::vector<std::string> VisibleWindows(const std::string& pattern);
-// The first visible window whose name matches `pattern`, waiting for it up
-// to `bound`; "" when none came.
+// The first of them, waiting for one up to `bound`; "" when none came.
 std::string FindWindow(const std::string& pattern, std::chrono::milliseconds bound = 20s);
-// Whether no visible window's name matches `pattern` any more, waiting for that up to `bound`.
+// Whether none is left, waiting for that up to `bound`.
 bool WaitUntilGone(const std::string& pattern, std::chrono::milliseconds bound = 5s);
 
 // The window manager's active window (_NET_ACTIVE_WINDOW) and the window
-// that has the X input focus; "" when none.
+// with the X input focus; "" when none.
 std::string ActiveWindow();
 std::string FocusedWindow();
 // Waits up to `bound` until `window` is what a user sees take the keyboard:
 // the active window, holding the input focus.
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound = 10s);
-
-// Asks the window manager to make `window` the active one, as a click on
-// it in a task bar does, and waits for that.
+// Asks the window manager to make `window` active (as a task bar does) and waits for that.
 void Activate(const std::string& window);
-// Keys typed once `window` has taken the keyboard (false, typing nothing,
-// when it did not within the bound), 100 ms apart.
+// Keys typed 100 ms apart once `window` has taken the keyboard (false,
+// typing nothing, when it did not).
 bool Keys(const std::string& window, const std::vector<std::string>& keys);
 // Keys typed into `window` after giving it the input focus: on a display
 // without a window manager, where nothing else gives it.
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys);
 
-// Mouse actions at screen positions, through the window manager's frames.
+// Mouse actions at screen positions, through the window manager's frames;
+// a drag presses at (x, y), moves by (dx, dy) in two steps and lets go.
 void Click(int x, int y, int repeat = 1, int button = 1);
-// A press at (x, y), moved by (dx, dy) in two steps, let go.
 void Drag(int x, int y, int dx, int dy);
 void DoubleClickTitle(const std::string& window);
-// The title bar (or, with `corner`, the frame's lower right corner) dragged by (dx, dy), in two steps.
 void DragTitle(const std::string& window, int dx, int dy);
-void DragCorner(const std::string& window, int dx, int dy);
+void DragCorner(const std::string& window, int dx, int dy);  // by the frame's lower right corner
 
-// What the screen shows in `area`, read off the X server; not IsOk() when it could not be read.
+// What the screen shows in `area`; not IsOk() when it could not be read.
 wxImage ScreenImage(const Geometry& area);
 
 }  // namespace x_desktop
