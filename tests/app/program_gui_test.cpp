@@ -39,6 +39,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/rip/rip_test_util.h"
 #include "tests/support/disc_image.h"
+#include "tests/support/gui/x_desktop.h"
 #include "tests/support/sound_config.h"
 #include "ui/core/profile_store.h"
 #include "ui/core/window_placement.h"
@@ -46,6 +47,8 @@
 extern char** environ;
 
 namespace {
+
+using namespace x_desktop;
 
 // A display of this program's own: the program's accelerators, typed with
 // xdotool, need the keyboard focus, which a display shared with other tests
@@ -217,18 +220,6 @@ TEST_P(SessionEndSignal, EndsWithCodeZeroAndSavesSettingsAndPlacement) {
 
 INSTANTIATE_TEST_SUITE_P(TermAndHangUp, SessionEndSignal, testing::Values(SIGTERM, SIGHUP, SIGINT));
 
-// The top-left corners of the visible windows whose names match `pattern`.
-std::vector<std::pair<int, int>> WindowCorners(const std::string& pattern) {
-  std::istringstream lines(RunTool(
-      {"xdotool", "search", "--onlyvisible", "--name", pattern, "getwindowgeometry", "--shell", "%@"}));
-  std::vector<std::pair<int, int>> corners;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("X=", 0) == 0) corners.emplace_back(std::stoi(line.substr(2)), 0);
-    if (line.rfind("Y=", 0) == 0 && !corners.empty()) corners.back().second = std::stoi(line.substr(2));
-  }
-  return corners;
-}
-
 // The session ends while a pop-up menu is open: the track list's context
 // menu (a right-click on the second track's row) or the Format button's menu
 // on the toolbar, each clicked at its place in the main window.
@@ -255,18 +246,19 @@ TEST_P(SessionEndDuringAPopupMenu, ClosesItAndEndsWithinASecondWithEverythingSav
   ASSERT_TRUE(StartProgram(program));
   ASSERT_TRUE(WaitForLog("Initialization finished.") && WaitForLog("Refreshing track list view..."))
       << ReadFile(root_ / "output.txt");
-  const auto main = WindowCorners("^Quarno CD Ripper");
-  ASSERT_EQ(main.size(), 1u);
-  const int x = main[0].first + row.x, y = main[0].second + row.y;
+  const std::string main = FindWindow("^Quarno CD Ripper");
+  ASSERT_FALSE(main.empty());
+  const int x = GeometryOf(main).x + row.x, y = GeometryOf(main).y + row.y;
   // The menu, a window named after the program file, opens just below the
   // click; the click is repeated while the rows are still being filled.
   bool open = false;
   for (int tries = 0; tries < 10 && !open; ++tries) {
-    RunTool(
-        {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(row.button)});
+    Click(x, y, 1, row.button);
     for (int i = 0; i < 50 && !open; ++i, std::this_thread::sleep_for(20ms)) {
-      for (const auto& [left, top] : WindowCorners("^quarno-cd-ripper$"))
-        open = open || (std::abs(left - x) <= 48 && top >= y && top - y <= 48);
+      for (const std::string& menu : VisibleWindows("^quarno-cd-ripper$")) {
+        const Geometry g = GeometryOf(menu);
+        open = open || (std::abs(g.x - x) <= 48 && g.y >= y && g.y - y <= 48);
+      }
     }
   }
   ASSERT_TRUE(open) << "the menu did not open";
@@ -356,11 +348,7 @@ TEST_P(SessionEndDuringRip, CancelsTheRipThenEndsWithEverythingSaved) {
   // Rip (Ctrl+F3) in the main window, which is given the focus first; the
   // keys are typed again while the refresh at start-up still refuses it.
   for (int tries = 0; tries < 20 && Count(ReadLog(LogFile()), "Rip track(s) to") == 0; ++tries) {
-    int code = -1;
-    RunTool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quarno CD Ripper", "windowfocus",
-             "--sync", "key", "ctrl+F3"},
-            &code);
-    ASSERT_EQ(code, 0) << "xdotool could not type";
+    FocusAndKeys(FindWindow("^Quarno CD Ripper"), {"ctrl+F3"});
     for (int i = 0; i < 50 && Count(ReadLog(LogFile()), "Rip track(s) to") == 0; ++i)
       std::this_thread::sleep_for(20ms);
   }
@@ -648,23 +636,9 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
   ASSERT_TRUE(openbox.Running()) << "openbox did not start";
   std::ofstream(DataFolder() / "Quarno CD Ripper.ini")  // WAV: MP3 needs the encoder library
       << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nVolume=55\nOutputFormat=1\n";
-  // Gives the main window the focus and types `keys` there.
+  // Types `keys` into the main window once it has taken the keyboard.
   const auto typeInMainWindow = [](const std::vector<std::string>& keys) {
-    const std::string main = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Quarno CD Ripper"});
-    std::vector<std::string> command = {"xdotool", "windowfocus", "--sync", main, "key", "--delay", "100"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    if (!main.empty()) RunTool(command);
-    std::this_thread::sleep_for(300ms);
-  };
-  // A window's client rectangle on the screen, as the X server has it.
-  const auto geometry = [](const std::string& window) {
-    std::istringstream info(RunTool({"xwininfo", "-id", window}));
-    std::string rect;
-    for (std::string line; std::getline(info, line);) {
-      for (const char* field : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
-        if (line.find(field) != std::string::npos) rect += line.substr(line.find(':') + 1);
-    }
-    return rect;
+    EXPECT_TRUE(Keys(FindWindow("^Quarno CD Ripper Free"), keys)) << "the main window did not take the keys";
   };
   const auto savedLog = [this] {
     const std::string profile = ReadFile(DataFolder() / "quarno-cd-ripper.profile");
@@ -677,88 +651,76 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
   // after the log window was closed by OK; the last start leaves it alone.
   enum Close { kOpen, kOk, kEscape, kTitleBar };
   struct Start {
-    std::vector<std::string> move;
+    std::optional<Geometry> move;
     Close close;
     bool term;
     bool rips = false;
   };
   const std::vector<Start> starts = {
-      {{"120", "90", "700", "300"}, kOk, true, true}, {{}, kEscape, false}, {{}, kTitleBar, true},
-      {{"400", "330", "680", "360"}, kOpen, false}, {{}, kOk, false}, {{}, kEscape, true},
-      {{}, kTitleBar, false}, {{"60", "500", "820", "280"}, kOk, true}, {{}, kEscape, false},
+      {Geometry{120, 90, 700, 300}, kOk, true, true}, {{}, kEscape, false}, {{}, kTitleBar, true},
+      {Geometry{400, 330, 680, 360}, kOpen, false}, {{}, kOk, false}, {{}, kEscape, true},
+      {{}, kTitleBar, false}, {Geometry{60, 500, 820, 280}, kOk, true}, {{}, kEscape, false},
       {{}, kTitleBar, true}, {{}, kOpen, false}};
-  std::string left, saved, mainWindow;
+  std::string saved;
+  Geometry left, mainWindow;
   for (size_t start = 0; start < starts.size(); ++start) {
-    const std::vector<std::string>& move = starts[start].move;
+    const std::optional<Geometry>& move = starts[start].move;
     SCOPED_TRACE("start " + std::to_string(start));
     Program program;
     ASSERT_TRUE(StartProgram(program));
     ASSERT_TRUE(WaitForLog("Initialization finished.", start + 1)) << ReadFile(root_ / "output.txt");
-    std::string window;
-    for (int tries = 0; tries < 20 && window.empty() && program.Running(); ++tries) {
-      typeInMainWindow({"alt+f", "Down", "Return"});
-      window = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Log$"});
-    }
+    typeInMainWindow({"alt+f", "Down", "Return"});
+    const std::string window = FindWindow("^Log$");
     ASSERT_FALSE(window.empty()) << "the log window did not open" << ReadFile(root_ / "output.txt");
-    std::this_thread::sleep_for(500ms);
     // The main window, left alone, opens as it was.
-    const std::string main =
-        geometry(RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Quarno CD Ripper"}));
+    const Geometry main = SettledGeometry(FindWindow("^Quarno CD Ripper Free"));
     if (start > 0) {
-      EXPECT_EQ(geometry(window), left);
+      EXPECT_EQ(SettledGeometry(window), left);
       EXPECT_EQ(main, mainWindow);
     }
     mainWindow = main;
-    if (!move.empty()) {
-      RunTool({"xdotool", "windowsize", "--sync", window, move[2], move[3]});
-      RunTool({"xdotool", "windowmove", "--sync", window, move[0], move[1]});
-      std::this_thread::sleep_for(500ms);
-      left = geometry(window);
-      EXPECT_NE(left.find(" " + move[2] + " " + move[3]), std::string::npos) << left;
+    if (move) {
+      RunTool({"xdotool", "windowsize", "--sync", window, std::to_string(move->w), std::to_string(move->h)});
+      RunTool({"xdotool", "windowmove", "--sync", window, std::to_string(move->x), std::to_string(move->y)});
+      left = SettledGeometry(window);
+      EXPECT_EQ(left.w, move->w) << left;
+      EXPECT_EQ(left.h, move->h) << left;
     }
     // Closed with real clicks and keys: OK, left of the middle a little
     // above the lower edge; the close button at the title bar's right end.
-    int x = 0, y = 0, w = 0, h = 0;
-    const auto measure = [&](const std::string& id) { std::istringstream(geometry(id)) >> x >> y >> w >> h; };
-    const auto click = [](int atX, int atY) {
-      RunTool({"xdotool", "mousemove", "--sync", std::to_string(atX), std::to_string(atY), "click", "1"});
-    };
     // The rip's window (the disc rips in well under a second) has Log and
     // Finish in its bottom row, at their share of its width.
     for (int rip = 0; rip < (starts[start].rips ? 3 : 0); ++rip) {
       SCOPED_TRACE("rip " + std::to_string(rip));
-      measure(window);
-      click(x + w * 5 / 12, y + h - 32);
+      Geometry g = GeometryOf(window);
+      Click(g.x + g.w * 5 / 12, g.y + g.h - 32);
+      ASSERT_TRUE(WaitUntilGone("^Log$"));
       typeInMainWindow({"ctrl+F3"});
-      std::string ripWindow;
-      for (int tries = 0; tries < 100 && ripWindow.empty(); ++tries) {
-        std::this_thread::sleep_for(100ms);
-        ripWindow = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Finished Copying$"});
-      }
+      const std::string ripWindow = FindWindow("^Finished Copying$");
       ASSERT_FALSE(ripWindow.empty()) << "the rip did not finish";
-      std::this_thread::sleep_for(500ms);
-      measure(ripWindow);
-      click(x + w * 129 / 368, y + h * 133 / 146);
-      std::this_thread::sleep_for(500ms);
-      left = geometry(window);
-      EXPECT_TRUE(left.ends_with(" " + move[2] + " " + move[3])) << left;
-      click(x + w * 239 / 368, y + h * 133 / 146);
-      std::this_thread::sleep_for(300ms);
+      g = SettledGeometry(ripWindow);
+      Click(g.x + g.w * 129 / 368, g.y + g.h * 133 / 146);
+      ASSERT_FALSE(FindWindow("^Log$").empty());
+      left = SettledGeometry(window);
+      EXPECT_EQ(left.w, move->w) << left;
+      EXPECT_EQ(left.h, move->h) << left;
+      Click(g.x + g.w * 239 / 368, g.y + g.h * 133 / 146);
+      ASSERT_TRUE(WaitUntilGone("^Finished Copying$"));
     }
-    measure(window);
-    if (starts[start].close == kOk) click(x + w * 5 / 12, y + h - 32);
-    if (starts[start].close == kEscape) RunTool({"xdotool", "windowfocus", "--sync", window, "key", "Escape"});
-    if (starts[start].close == kTitleBar) click(x + w - 11, y - 11);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Log$"}).empty(),
-              starts[start].close != kOpen);
+    const Geometry g = GeometryOf(window);
+    if (starts[start].close == kOk) Click(g.x + g.w * 5 / 12, g.y + g.h - 32);
+    if (starts[start].close == kEscape) Keys(window, {"Escape"});
+    if (starts[start].close == kTitleBar) Click(g.x + g.w - 11, g.y - 11);
+    const bool open = starts[start].close == kOpen;
+    EXPECT_EQ(WaitUntilGone("^Log$", open ? 300ms : 5s), !open);
     if (starts[start].term) {
       program.Signal(SIGTERM);
     } else {
+      if (open) Activate(FindWindow("^Quarno CD Ripper Free"));  // the log window has the keys
       typeInMainWindow({"alt+f", "Down", "Down", "Return"});
     }
     EXPECT_TRUE(EndsWithCodeZero(program));
-    if (move.empty()) {
+    if (!move) {
       EXPECT_EQ(savedLog(), saved);
     }
     saved = savedLog();
@@ -775,9 +737,7 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
 TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPaths) {
   const gui_test::RunningWindowManager openbox;  // ended with the test
   ASSERT_TRUE(openbox.Running()) << "openbox did not start";
-  const auto find = [](const std::string& name) {
-    return RunTool({"xdotool", "search", "--onlyvisible", "--name", name});
-  };
+  const auto find = [](const std::string& name) { return FindWindow(name, 0ms); };
   // Waits, answering clipboard requests meanwhile, until `done` holds or `bound` passes.
   const auto waitFor = [](const std::function<bool()>& done, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -808,14 +768,10 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
     Program program;
     ASSERT_TRUE(StartProgram(program));
     ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
-    std::string sheet;
-    for (int tries = 0; tries < 20 && sheet.empty() && program.Running(); ++tries) {
-      RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Quarno CD Ripper", "windowfocus", "--sync",
-               "key", "ctrl+o"});
-      waitFor([&] { return !(sheet = find("^Options$")).empty(); }, 1s);
-    }
+    const std::string main = FindWindow("^Quarno CD Ripper Free");
+    ASSERT_TRUE(Keys(main, {"ctrl+o"})) << "the main window did not take the keys";
+    const std::string sheet = FindWindow("^Options$");
     ASSERT_FALSE(sheet.empty()) << "the options did not open";
-    sheet = sheet.substr(0, sheet.find('\n'));
     RunTool({"xdotool", "mousemove", "--window", sheet, row.x, row.y, "click", "1", "key", "ctrl+a"});
     const auto pressOk = [&] {
       RunTool({"xdotool", "mousemove", "--window", sheet, "441", "589", "click", "1"});
@@ -841,8 +797,7 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
     if (row.exitBySignal) {
       program.Signal(SIGTERM);
     } else {
-      RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Quarno CD Ripper", "windowfocus", "--sync",
-               "key", "--delay", "100", "alt+f", "Down", "Down", "Return"});
+      EXPECT_TRUE(Keys(main, {"alt+f", "Down", "Down", "Return"})) << "the main window did not take the keys";
     }
     EXPECT_TRUE(EndsWithCodeZero(program));
     const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
@@ -859,86 +814,6 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
 
 namespace {
 
-// A window's client rectangle on the screen, as the X server has it.
-struct Geometry {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Geometry&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-  return out << g.x << "," << g.y << " " << g.w << "x" << g.h;
-}
-Geometry GeometryOf(const std::string& window) {
-  std::istringstream info(RunTool({"xwininfo", "-id", window}));
-  Geometry g;
-  int* fields[] = {&g.x, &g.y, &g.w, &g.h};
-  const char* names[] = {"Absolute upper-left X:", "Absolute upper-left Y:", "  Width:", "  Height:"};
-  for (std::string line; std::getline(info, line);)
-    for (int i = 0; i < 4; ++i)
-      if (line.find(names[i]) != std::string::npos) *fields[i] = std::stoi(line.substr(line.find(':') + 1));
-  return g;
-}
-// The first visible window whose name matches `pattern`, waiting for it up to 20 s.
-std::string FindWindow(const std::string& pattern) {
-  std::string found;
-  for (int tries = 0; tries < 200 && found.empty(); ++tries, std::this_thread::sleep_for(100ms))
-    found = RunTool({"xdotool", "search", "--onlyvisible", "--name", pattern});
-  return found.substr(0, found.find('\n'));
-}
-// The window's geometry once it has kept it for a moment.
-Geometry SettledGeometry(const std::string& window) {
-  Geometry last, now = GeometryOf(window);
-  for (int tries = 0; tries < 20 && !(now == last); ++tries) {
-    std::this_thread::sleep_for(250ms);
-    last = std::exchange(now, GeometryOf(window));
-  }
-  return now;
-}
-void Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
-  RunTool(args);
-}
-void Click(int x, int y, const char* repeat = "1") {
-  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", repeat,
-           "--delay", "80", "1"});
-}
-void DoubleClickTitle(const std::string& window) {
-  const Geometry g = GeometryOf(window);
-  Click(g.x + g.w / 2, g.y - 10, "2");
-}
-// The window's title bar dragged by (dx, dy), in two steps.
-void DragTitle(const std::string& window, int dx, int dy) {
-  const Geometry g = GeometryOf(window);
-  const int x = g.x + g.w / 2, y = g.y - 10;
-  Xdotool({"mousemove",
-           "--sync",
-           std::to_string(x),
-           std::to_string(y),
-           "mousedown",
-           "1",
-           "sleep",
-           "0.1",
-           "mousemove",
-           std::to_string(x + dx / 2),
-           std::to_string(y + dy / 2),
-           "sleep",
-           "0.1",
-           "mousemove",
-           std::to_string(x + dx),
-           std::to_string(y + dy),
-           "sleep",
-           "0.2",
-           "mouseup",
-           "1"});
-}
-void Keys(const std::string& window, const std::vector<std::string>& keys) {
-  std::vector<std::string> command = {"windowfocus", "--sync", window, "key", "--delay", "100"};
-  command.insert(command.end(), keys.begin(), keys.end());
-  Xdotool(command);
-}
-bool WholeOnTheScreen(const Geometry& g) {
-  return g.x >= 0 && g.y >= 0 && g.x + g.w <= 1280 && g.y + g.h <= 1024;
-}
-
 // The five kept windows, and how the user opens and closes each.
 enum class Kept { kMain, kLog, kEditor, kChooser, kRip };
 // What a row does with its window.
@@ -949,19 +824,48 @@ enum class Check {
   kLogBesideMaxRip,  // a tall log beside a maximised rip window
   kLogAtMinimum,     // the log dragged to its minimum reopens at it
   kTinyRecords,      // the rip window, chooser and editor (after the log) from tiny records
+  kCornerDrag,       // dragged by a corner to the smallest size the window manager allows
+  kEscapeAtOnce,     // closed by Escape as soon as it takes the keys, over and over
+  kOptionsThrice,    // the Options sheet opened by Ctrl+O and closed by Escape three times
 };
 struct KeptRow {
   Kept window;
   Check check;
 };
 
+
+// Where a slider's strip, read off the screen, shows its trough's ends and
+// its thumb's centre (pixels from the strip's left end): the trough is the
+// row drawn widest, the round thumb the only thing drawn 7 rows above it.
+struct SliderSeen {
+  int troughLeft = 0, troughRight = 0, thumbLeft = 0, thumbRight = 0;
+};
+SliderSeen SeeSlider(const wxImage& strip) {
+  // The first and last pixel of row `y` that differ from the background at its left end.
+  const auto drawn = [&strip](int y, int& first, int& last) {
+    for (int x = 0; x < strip.GetWidth(); ++x) {
+      const int differs = std::abs(strip.GetRed(x, y) - strip.GetRed(0, y)) +
+                          std::abs(strip.GetGreen(x, y) - strip.GetGreen(0, y)) +
+                          std::abs(strip.GetBlue(x, y) - strip.GetBlue(0, y));
+      if (differs > 24) std::tie(first, last) = std::pair(first > 0 ? first : x, x);
+    }
+  };
+  SliderSeen seen, row;
+  for (int y = 7; y < strip.GetHeight(); ++y, row = {}) {
+    drawn(y, row.troughLeft, row.troughRight);
+    drawn(y - 7, row.thumbLeft, row.thumbRight);
+    if (row.troughRight - row.troughLeft > seen.troughRight - seen.troughLeft) seen = row;
+  }
+  return seen;
+}
+
 }  // namespace
 
 // The volume slider of the running program under openbox, dragged by its
 // user after the main window was maximised and restored by double-clicks on
-// its title bar: the thumb is drawn where the drag left it, and the exit
-// saves that volume. The strip is read off the X server (ImageMagick's
-// import): the thumb stayed drawn at 100 % after a restore, the value moved.
+// its title bar: the thumb is drawn where the value the exit saves puts it
+// within the trough (the thumb once stayed drawn at 100 % after a restore
+// while the value moved). The strip is read off the X server.
 TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndRestored) {
   const gui_test::RunningWindowManager openbox;  // ended with the test
   ASSERT_TRUE(openbox.Running()) << "openbox did not start";
@@ -971,40 +875,28 @@ TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndResto
   ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
   const std::string main = FindWindow("^Quarno CD Ripper Free");
   ASSERT_FALSE(main.empty()) << "the main window did not show";
-  // The client's top-left corner on the screen.
-  const auto origin = [&main] {
-    const Geometry g = GeometryOf(main);
-    return wxPoint(g.x, g.y);
-  };
   for (int change = 0; change < 2; ++change) {  // maximised, then restored
     DoubleClickTitle(main);
     SettledGeometry(main);
   }
-  // The volume slider's strip, as the screen shows it.
-  const auto volumeStrip = [&origin, this] {
-    const wxPoint at = origin();
-    const std::string file = (root_ / "strip.png").string();
-    RunTool({"import", "-window", "root", "-crop", "104x22+" + std::to_string(at.x + 730) + "+" + std::to_string(at.y + 166), file});
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    return wxImage(file, wxBITMAP_TYPE_PNG);
-  };
-  const wxImage before = volumeStrip();
-  const wxPoint at = origin();
-  RunTool({"xdotool", "mousemove", std::to_string(at.x + 820), std::to_string(at.y + 176), "mousedown", "1",
-           "sleep", "0.3", "mousemove", std::to_string(at.x + 800), std::to_string(at.y + 176), "sleep", "0.2",
-           "mousemove", std::to_string(at.x + 781), std::to_string(at.y + 176), "sleep", "0.3", "mouseup", "1",
-           "mousemove", std::to_string(at.x + 100), std::to_string(at.y + 500)});
-  std::this_thread::sleep_for(1s);
-  const wxImage after = volumeStrip();
-  ASSERT_TRUE(before.IsOk() && after.IsOk());
-  const size_t bytes = static_cast<size_t>(before.GetWidth()) * static_cast<size_t>(before.GetHeight()) * 3;
-  EXPECT_NE(std::memcmp(before.GetData(), after.GetData(), bytes), 0) << "the thumb was not drawn anew";
+  // The thumb, from the right end, dragged left to about the trough's middle.
+  const Geometry at = GeometryOf(main);
+  Drag(at.x + 820, at.y + 176, -39, 0);
+  std::this_thread::sleep_for(1s);  // drawn
+  const SliderSeen seen = SeeSlider(ScreenImage({at.x + 700, at.y + 160, 130, 34}));
   program.Signal(SIGTERM);
   EXPECT_TRUE(EndsWithCodeZero(program));
   const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
-  EXPECT_EQ(ini.find("Volume=100"), std::string::npos) << ini;
+  const size_t key = ini.find("\nVolume=");
+  ASSERT_NE(key, std::string::npos) << ini;
+  const int volume = std::stoi(ini.substr(key + 8));
+  EXPECT_LT(volume, 100) << "the drag did not move the value";
+  // The thumb's centre runs over the trough but for half a pixel at each end.
+  ASSERT_GT(seen.troughRight - seen.troughLeft, 40) << "no trough seen";
+  const double expected = seen.troughLeft + 0.5 + (seen.troughRight - seen.troughLeft - 1) * volume / 100.0;
+  EXPECT_NEAR((seen.thumbLeft + seen.thumbRight) / 2.0, expected, 3)
+      << "volume " << volume << ", trough " << seen.troughLeft << " to " << seen.troughRight;
 }
-
 
 // The kept windows under openbox, with real double-clicks on their title
 // bars, drags, keys and both exits, measured on the X server: they stay
@@ -1021,6 +913,9 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
       {Kept::kChooser, Check::kDrags},      {Kept::kRip, Check::kDrags},
       {Kept::kLog, Check::kLogMaximisedOk}, {Kept::kLog, Check::kLogBesideMaxRip},
       {Kept::kLog, Check::kLogAtMinimum},   {Kept::kRip, Check::kTinyRecords},
+      {Kept::kChooser, Check::kCornerDrag}, {Kept::kEditor, Check::kCornerDrag},
+      {Kept::kRip, Check::kCornerDrag},     {Kept::kEditor, Check::kEscapeAtOnce},
+      {Kept::kChooser, Check::kEscapeAtOnce}, {Kept::kMain, Check::kOptionsThrice},
   };
   const char* const names[] = {"^Quarno CD Ripper Free", "^Log$", "^Edit CD Info$",
                                "^Please select a CDDB listing$", "^(Ripping Progress|Finished Copying)$"};
@@ -1054,10 +949,11 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
     bool bySignal = false;
     const auto exit = [&] {
       bySignal = !bySignal;
-      if (bySignal) program->Signal(SIGTERM);
-      // The menu's keys are typed again while the window has not taken them.
-      for (int tries = 0; tries < 5 && !bySignal && !program->Wait(3s); ++tries)
-        Keys(main, {"alt+f", "Down", "Down", "Return"});
+      if (bySignal) {
+        program->Signal(SIGTERM);
+      } else {
+        EXPECT_TRUE(Keys(main, {"alt+f", "Down", "Down", "Return"})) << "the keys went to " << ActiveWindow();
+      }
       return EndsWithCodeZero(*program);
     };
     const auto open = [&](Kept window) {
@@ -1076,11 +972,7 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
       } else {
         Keys(id, {"Escape"});
       }
-      for (int tries = 0; tries < 50 && !RunTool({"xdotool", "search", "--onlyvisible", "--name",
-                                                  names[static_cast<int>(window)]})
-                                             .empty();
-           ++tries)
-        std::this_thread::sleep_for(100ms);
+      WaitUntilGone(names[static_cast<int>(window)]);
     };
     const auto cycles = [&](const std::string& id, const Geometry& expected) {
       for (int cycle = 0; cycle < 3; ++cycle) {
@@ -1196,8 +1088,8 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
         EXPECT_LE(beside.h, users.h) << beside;
         EXPECT_TRUE(apart(beside, r)) << beside << " over " << r;
         EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kLog, id);  // the log beside it has the keys
         close(Kept::kRip, rip);
-        close(Kept::kLog, id);
         // After the rip, from the menu: the user's size, also after a restart.
         for (int run = 0; run < 2; ++run) {
           ASSERT_FALSE((id = open(Kept::kLog)).empty());
@@ -1227,8 +1119,8 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
         // Below the rip window's buttons (at the bottom of their row), whole on the screen.
         EXPECT_GE(beside.y - 20, r.y + made.h * 140 / 146) << beside;
         EXPECT_TRUE(WholeOnTheScreen(beside)) << beside;
+        close(Kept::kLog, id);  // the log beside it has the keys
         close(Kept::kRip, rip);
-        close(Kept::kLog, id);
         EXPECT_TRUE(exit());
         break;
       }
@@ -1244,6 +1136,51 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
         EXPECT_TRUE(exit());
         break;
       }
+      case Check::kCornerDrag: {
+        DragCorner(id, -2000, -2000);
+        const Geometry smallest = SettledGeometry(id);
+        EXPECT_TRUE(smallest.w >= at.w && smallest.h >= at.h) << smallest << ", laid out at " << at;
+        close(row.window, id);
+        EXPECT_TRUE(exit());
+        ASSERT_TRUE(start());
+        ASSERT_FALSE((id = open(row.window)).empty());
+        const Geometry restored = SettledGeometry(id);
+        EXPECT_TRUE(restored.w == smallest.w && restored.h == smallest.h) << restored << ", not " << smallest;
+        close(row.window, id);
+        EXPECT_TRUE(exit());
+        break;
+      }
+      case Check::kEscapeAtOnce:
+        close(row.window, id);
+        for (int again = 0; again < 6; ++again) {
+          if (row.window == Kept::kChooser) {  // it opens once a start
+            EXPECT_TRUE(exit());
+            ASSERT_TRUE(start());
+          }
+          ASSERT_FALSE((id = open(row.window)).empty());
+          Keys(id, {"Escape"});
+          WaitUntilGone(names[static_cast<int>(row.window)]);
+        }
+        EXPECT_TRUE(exit());
+        ASSERT_TRUE(start());
+        ASSERT_FALSE((id = open(row.window)).empty());
+        EXPECT_EQ(SettledGeometry(id), at) << "the record saved is not the window's";
+        close(row.window, id);
+        EXPECT_TRUE(exit());
+        break;
+      case Check::kOptionsThrice:
+        for (int opening = 0; opening < 3; ++opening) {
+          ASSERT_TRUE(Keys(main, {"ctrl+o"}));
+          const std::string sheet = FindWindow("^Options$");
+          ASSERT_FALSE(sheet.empty()) << "the options did not open";
+          const Geometry g = SettledGeometry(sheet);
+          if (opening == 0) at = g;
+          EXPECT_EQ(g, at) << "opening " << opening << " is not where the first one was";
+          Keys(sheet, {"Escape"});
+          ASSERT_TRUE(WaitUntilGone("^Options$"));
+        }
+        EXPECT_TRUE(exit());
+        break;
       case Check::kTinyRecords:
         break;
     }
