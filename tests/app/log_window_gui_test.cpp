@@ -15,6 +15,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/rip/rip_test_util.h"
 #include "tests/support/disc_image.h"
+#include "tests/support/gui/x_desktop.h"
 #include "ui/core/control_ids.h"
 #include "ui/core/profile_store.h"
 #include "ui/native/gtk_window.h"
@@ -219,12 +220,6 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
   saved.normalPosition = {283, 134, 1083, 634};
   ASSERT_TRUE(
       AppProfile().WriteProfileBinary(kPlacementSection, kLogDlgPlacementEntry, EncodePlacement(saved)));
-  // Real mouse actions on a window's title bar (the window manager's).
-  const auto onTitleBar = [](const wxRect& frame, std::vector<std::string> actions) {
-    actions.insert(actions.begin(),
-                   {"xdotool", "mousemove", std::to_string(frame.x + 120), std::to_string(frame.y + 8)});
-    RunTool(actions);
-  };
   wxSize size;  // the log window's beside the second rip's window, which the test sized
   wxRect dragged;
   for (const int ripNo : {0, 1, 2}) {
@@ -273,7 +268,9 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
           gui_test::PumpUntil([&] { return rip.GetTitle() == "Finished Copying"; });
           if (ripNo == 2) {
             // Maximised by a double click on its title bar: no side has room.
-            onTitleBar(rip.GetRect(), {"click", "--repeat", "2", "--delay", "80", "1"});
+            // Real mouse actions on the window manager's title bar.
+            const wxRect frame = rip.GetRect();
+            x_desktop::Click(frame.x + 120, frame.y + 8, 2);
             ASSERT_TRUE(gui_test::PumpUntil([&] { return rip.IsMaximized(); }));
             WaitUntilStill(rip);
             // Below its buttons, at the width the user gave it, the same at each press.
@@ -287,10 +284,7 @@ TEST_F(LogWindowGui, UsableBesideARunningRipWhichItLeavesAlone) {
             EXPECT_GT(LogWindow->GetPosition().y, rip.GetDlgItem(IDCANCEL)->GetScreenRect().GetBottom());
             // Dragged elsewhere after the presses: it stays where it is left.
             const wxRect placed = LogWindow->GetRect();
-            onTitleBar(placed, {"sleep", "0.1", "mousedown", "1", "sleep", "0.1", "mousemove",
-                                std::to_string(placed.x + 130), std::to_string(placed.y), "sleep", "0.1",
-                                "mousemove", std::to_string(placed.x + 180), std::to_string(placed.y - 192),
-                                "sleep", "0.1", "mouseup", "1"});
+            x_desktop::Drag(placed.x + 120, placed.y + 8, 60, -200);
             EXPECT_TRUE(gui_test::PumpUntil([&] { return LogWindow->GetRect() != placed; }));
             WaitUntilStill(*LogWindow);
             dragged = LogWindow->GetRect();
