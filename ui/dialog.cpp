@@ -122,6 +122,7 @@ const MapRow<CTopLevelDialogT<Host>> CTopLevelDialogT<Host>::kMessageMap[] = {
     OnCommand(IDCANCEL, &CTopLevelDialogT::OnCancelCommand),
     OnEvent(wxEVT_CLOSE_WINDOW, wxID_ANY, &CTopLevelDialogT::OnCloseWindow),
     OnEvent(wxEVT_CHAR_HOOK, wxID_ANY, &CTopLevelDialogT::OnCharHook),
+    OnEvent(wxEVT_IDLE, wxID_ANY, &CTopLevelDialogT::OnIdle),
 };
 
 template <class Host>
@@ -248,6 +249,26 @@ void CTopLevelDialogT<Host>::OnCharHook(wxKeyEvent& event) {
   event.Skip();
 }
 
+template <class Host>
+void CTopLevelDialogT<Host>::CentreOnParentFramed() {
+  this->CentreOnParent();
+  centred_ = Centred{this->GetPosition(), this->GetClientSize(), this->GetSize() - this->GetClientSize()};
+}
+
+template <class Host>
+void CTopLevelDialogT<Host>::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (!centred_ || !this->IsShown()) return;
+  // The window manager's frame arrives after the window is mapped; until
+  // then, and once it is known, the window stays where it was put.
+  const wxSize frame = this->GetSize() - this->GetClientSize();
+  if (this->GetPosition() != centred_->position || this->GetClientSize() != centred_->client) {
+    centred_.reset();  // moved or sized by its user or its placement
+  } else if (frame != centred_->frame) {
+    CentreOnParentFramed();
+  }
+}
+
 // ---- a dialog built from its own template
 
 template <class Host>
@@ -277,7 +298,7 @@ bool CDialogT<Host>::CreateWindowAndChildren() {
   this->SetClientSize(client);
   if (surface != this) surface->SetSize(this->GetClientSize());
   BuildControls(surface);
-  this->CentreOnParent();
+  this->CentreOnParentFramed();
   return true;
 }
 
