@@ -367,7 +367,8 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
       EXPECT_TRUE(gui_test::PumpUntil([&] {
         frame = WxPlacementWindow::ScreenFrame(&sheet);
         return frame.GetSize() != sheet.GetClientSize() && frame == sheet.GetRect();
-      })) << gui_test::RectText(frame) << " for " << gui_test::RectText(sheet.GetRect());
+      })) << gui_test::RectText(frame)
+          << " for " << gui_test::RectText(sheet.GetRect());
       framesSeen.push_back(frame);
       action(sheet);
     });
@@ -405,7 +406,8 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
   EXPECT_EQ(OutputFormat, 1);
   ASSERT_EQ(framesSeen.size(), 3u);
   for (const wxRect& frame : framesSeen)
-    EXPECT_EQ(frame, framesSeen.back()) << gui_test::RectText(frame) << " and " << gui_test::RectText(framesSeen.back());
+    EXPECT_EQ(frame, framesSeen.back())
+        << gui_test::RectText(frame) << " and " << gui_test::RectText(framesSeen.back());
 
   dlg.TrackList()->CheckItem(1, false);
   EXPECT_EQ(RipAndFinish(), "Finished Copying");

@@ -385,7 +385,8 @@ class TabKeysSeen : public wxEventFilter {
 size_t WalkTab(wxTopLevelWindow& top) {
   wxWindow* first = nullptr;
   if (!gui_test::PumpUntil([&] { return top.IsActive() && (first = FocusedControl(&top)) != nullptr; })) {
-    ADD_FAILURE() << (top.IsActive() ? "the focus is on nothing of the window's" : "the window never took the keys");
+    ADD_FAILURE() << (top.IsActive() ? "the focus is on nothing of the window's"
+                                     : "the window never took the keys");
     return 0;
   }
   gui_test::PumpFrames();  // drawn with its focus
@@ -394,7 +395,8 @@ size_t WalkTab(wxTopLevelWindow& top) {
     const size_t before = keys.reached.size();
     EXPECT_EQ(std::system("timeout 10 xdotool key Tab"), 0);
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    gui_test::PumpUntil([&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });
+    gui_test::PumpUntil(
+        [&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });
     if (keys.reached.size() == before) {
       ADD_FAILURE() << "Tab reached none of the program's windows";
       return false;
