@@ -181,6 +181,7 @@ bool CTopLevelDialogT<Host>::Create() {
 template <class Host>
 bool CTopLevelDialogT<Host>::Show(bool show) {
   if (show && !this->IsShown()) WxPlacementWindow::KeepOnWorkArea(this);
+  if (!show) centred_.reset();  // centred for its first showing only
   return Host::Show(show);
 }
 
@@ -252,20 +253,24 @@ void CTopLevelDialogT<Host>::OnCharHook(wxKeyEvent& event) {
 template <class Host>
 void CTopLevelDialogT<Host>::CentreOnParentFramed() {
   this->CentreOnParent();
-  centred_ = Centred{this->GetPosition(), this->GetClientSize(), this->GetSize() - this->GetClientSize()};
+  // A window the user can size keeps its own placement; a box of fixed size
+  // is put where its parent is, with the frame it gets.
+  if (!this->HasFlag(wxRESIZE_BORDER))
+    centred_ = Centred{this->GetClientSize(), this->GetSize() - this->GetClientSize()};
 }
 
 template <class Host>
 void CTopLevelDialogT<Host>::OnIdle(wxIdleEvent& event) {
   event.Skip();
   if (!centred_ || !this->IsShown()) return;
-  // The window manager's frame arrives after the window is mapped; until
-  // then, and once it is known, the window stays where it was put.
-  const wxSize frame = this->GetSize() - this->GetClientSize();
-  if (this->GetPosition() != centred_->position || this->GetClientSize() != centred_->client) {
-    centred_.reset();  // moved or sized by its user or its placement
-  } else if (frame != centred_->frame) {
-    CentreOnParentFramed();
+  // The window manager's frame arrives once the window is mapped, before
+  // its user can move it (the position wx reports on the way is not the
+  // window's yet): the box is centred once more with it.
+  if (this->GetClientSize() != centred_->client) {
+    centred_.reset();  // sized by the program
+  } else if (this->GetSize() - this->GetClientSize() != centred_->frame) {
+    this->CentreOnParent();
+    centred_.reset();
   }
 }
 

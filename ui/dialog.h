@@ -178,11 +178,12 @@ class CTopLevelDialogT : public Host {
   // Creates the host window itself with the program's style bits (kDialog*).
   bool CreateHost(wxWindow* parent, const wxString& caption, uint32_t style);
   wxWindow* Parent() const { return parent_; }
-  // Centres the window on its parent, and again once the window manager has
-  // framed it, when the frame differs from the one wx assumed while the
-  // window was hidden (wx frames a hidden window as it last framed one of
-  // its kind, and a box of fixed size has a thinner frame than a window the
-  // user can resize). Left alone once anything else moves or sizes it.
+  // Centres the window on its parent; a box of fixed size again once the
+  // window manager has framed it, when the frame differs from the one wx
+  // assumed while the window was hidden (wx frames a hidden window as it last
+  // framed one of its kind, and a box of fixed size has a thinner frame than
+  // a window the user can resize). Only once, in its first showing, before
+  // its user can move it.
   void CentreOnParentFramed();
   void MarkCreated() { created_ = true; }
   bool HasEnded() const { return ended_; }
@@ -197,9 +198,9 @@ class CTopLevelDialogT : public Host {
 
   static const MapRow<CTopLevelDialogT> kMessageMap[];
 
-  // Where CentreOnParentFramed put the window, with the frame it assumed.
+  // The client size CentreOnParentFramed centred a box with, and the frame
+  // it assumed.
   struct Centred {
-    wxPoint position;
     wxSize client;
     wxSize frame;
   };
