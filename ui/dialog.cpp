@@ -122,6 +122,7 @@ const MapRow<CTopLevelDialogT<Host>> CTopLevelDialogT<Host>::kMessageMap[] = {
     OnCommand(IDCANCEL, &CTopLevelDialogT::OnCancelCommand),
     OnEvent(wxEVT_CLOSE_WINDOW, wxID_ANY, &CTopLevelDialogT::OnCloseWindow),
     OnEvent(wxEVT_CHAR_HOOK, wxID_ANY, &CTopLevelDialogT::OnCharHook),
+    OnEvent(wxEVT_IDLE, wxID_ANY, &CTopLevelDialogT::OnIdle),
 };
 
 template <class Host>
@@ -180,6 +181,7 @@ bool CTopLevelDialogT<Host>::Create() {
 template <class Host>
 bool CTopLevelDialogT<Host>::Show(bool show) {
   if (show && !this->IsShown()) WxPlacementWindow::KeepOnWorkArea(this);
+  if (!show) centred_.reset();  // centred for its first showing only
   return Host::Show(show);
 }
 
@@ -248,6 +250,30 @@ void CTopLevelDialogT<Host>::OnCharHook(wxKeyEvent& event) {
   event.Skip();
 }
 
+template <class Host>
+void CTopLevelDialogT<Host>::CentreOnParentFramed() {
+  this->CentreOnParent();
+  // A window the user can size keeps its own placement; a box of fixed size
+  // is put where its parent is, with the frame it gets.
+  if (!this->HasFlag(wxRESIZE_BORDER))
+    centred_ = Centred{this->GetClientSize(), this->GetSize() - this->GetClientSize()};
+}
+
+template <class Host>
+void CTopLevelDialogT<Host>::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (!centred_ || !this->IsShown()) return;
+  // The window manager's frame arrives once the window is mapped, before
+  // its user can move it (the position wx reports on the way is not the
+  // window's yet): the box is centred once more with it.
+  if (this->GetClientSize() != centred_->client) {
+    centred_.reset();  // sized by the program
+  } else if (this->GetSize() - this->GetClientSize() != centred_->frame) {
+    this->CentreOnParent();
+    centred_.reset();
+  }
+}
+
 // ---- a dialog built from its own template
 
 template <class Host>
@@ -277,7 +303,7 @@ bool CDialogT<Host>::CreateWindowAndChildren() {
   this->SetClientSize(client);
   if (surface != this) surface->SetSize(this->GetClientSize());
   BuildControls(surface);
-  this->CentreOnParent();
+  this->CentreOnParentFramed();
   return true;
 }
 

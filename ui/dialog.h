@@ -61,6 +61,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include <optional>
 #include <vector>
 
 #include "ui/core/dialog_table.h"
@@ -177,6 +178,13 @@ class CTopLevelDialogT : public Host {
   // Creates the host window itself with the program's style bits (kDialog*).
   bool CreateHost(wxWindow* parent, const wxString& caption, uint32_t style);
   wxWindow* Parent() const { return parent_; }
+  // Centres the window on its parent; a box of fixed size again once the
+  // window manager has framed it, when the frame differs from the one wx
+  // assumed while the window was hidden (wx frames a hidden window as it last
+  // framed one of its kind, and a box of fixed size has a thinner frame than
+  // a window the user can resize). Only once, in its first showing, before
+  // its user can move it.
+  void CentreOnParentFramed();
   void MarkCreated() { created_ = true; }
   bool HasEnded() const { return ended_; }
 
@@ -186,8 +194,17 @@ class CTopLevelDialogT : public Host {
   void OnCancelCommand() { OnCancel(); }
   void OnCloseWindow(wxCloseEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   static const MapRow<CTopLevelDialogT> kMessageMap[];
+
+  // The client size CentreOnParentFramed centred a box with, and the frame
+  // it assumed.
+  struct Centred {
+    wxSize client;
+    wxSize frame;
+  };
+  std::optional<Centred> centred_;
 
   wxWindow* parent_;
   bool created_ = false;

@@ -326,7 +326,7 @@ bool CPropertySheet::CreateWindowAndChildren() {
   if (wxWindow* apply = GetDlgItem(ID_APPLY_NOW)) apply->Disable();
   SetClientSize(clientWidth, top + height + margin.y);
   tabs_->onSelect = [this](int index) { SetActivePage(index); };
-  CentreOnParent();
+  CentreOnParentFramed();
   return true;
 }
 

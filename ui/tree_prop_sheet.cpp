@@ -177,7 +177,7 @@ bool CTreePropSheetBase::OnInitDialog() {
   // The tree comes first in the tab order.
   tree_->MoveBeforeInTabOrder(GetChildren().GetFirst()->GetData());
   ui::ShowFocusRing(tree_);
-  CentreOnParent();
+  CentreOnParentFramed();
 
   ShowStartPage();
   RebuildPageTree();

@@ -3,7 +3,8 @@
 // Output page's list and preview follow the separator, Reset asks first,
 // refused applies keep the sheet open, and the page the sheet opens on. From
 // the running program: a new format and template chosen in Options name and
-// encode the next rip.
+// encode the next rip, and the sheet opens at one place each time. Under a
+// window manager, on a display of the program's own.
 #include <fmt/printf.h>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -27,8 +28,11 @@
 #include "ui/core/control_ids.h"
 #include "ui/core/page_tree_model.h"
 #include "ui/native/gtk_controls.h"
+#include "ui/window_placement_store.h"
 
 namespace {
+
+const gui_test::OwnDisplay kDisplay("1366x768x24", gui_test::OwnDisplay::kWindowManager);
 
 using TreePropSheet::CTreePropSheetEx;
 
@@ -341,15 +345,27 @@ TEST_F(OptionsSheetGui, ScreenshotsOfEachPage) {
 }
 
 // From the running program: the sheet opens on Output on a fresh install and
-// reopens on the page shown last, also after Cancel; a format and template
-// chosen there name and encode the next rip, and the status bar and the
-// Destination column follow.
+// reopens on the page shown last, also after Cancel, at the same place on the
+// screen each time; a format and template chosen there name and encode the
+// next rip, and the status bar and the Destination column follow.
 TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
   const std::string out = (root_ / "out").string() + "/";
   CQuarnoCDRipperDlg& dlg = StartOnDisc({{AudioTrack(1), AudioTrack(1)}},
                                         fmt::sprintf("[OUTPUT]\nDesDir=%s\nOutputFormat=2\n", out));
+  // The sheet's frame on the screen, once the window manager has framed it
+  // and it stands where the program put it.
+  std::vector<wxRect> framesSeen;
   auto options = [&](const std::function<void(CTreePropSheetEx&)>& action) {
-    OnCommandDialog(res::ID_OPERATION_OPTIONS, action);
+    OnCommandDialog<CTreePropSheetEx>(res::ID_OPERATION_OPTIONS, [&](CTreePropSheetEx& sheet) {
+      wxRect frame;
+      EXPECT_TRUE(gui_test::PumpUntil([&] {
+        frame = WxPlacementWindow::ScreenFrame(&sheet);
+        return frame.GetSize() != sheet.GetClientSize() && frame == sheet.GetRect();
+      })) << gui_test::RectText(frame)
+          << " for " << gui_test::RectText(sheet.GetRect());
+      framesSeen.push_back(frame);
+      action(sheet);
+    });
   };
   options([&](CTreePropSheetEx& sheet) {
     EXPECT_EQ(sheet.GetTitle(), "Options");
@@ -382,6 +398,10 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
     });
   }
   EXPECT_EQ(OutputFormat, 1);
+  ASSERT_EQ(framesSeen.size(), 3u);
+  for (const wxRect& frame : framesSeen)
+    EXPECT_EQ(frame, framesSeen.back())
+        << gui_test::RectText(frame) << " and " << gui_test::RectText(framesSeen.back());
 
   dlg.TrackList()->CheckItem(1, false);
   EXPECT_EQ(RipAndFinish(), "Finished Copying");

@@ -9,10 +9,12 @@
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 #include <wx/checkbox.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -353,19 +355,55 @@ bool PaintsOnly(wxWindow* control) {
   return false;
 }
 
+// The top-level windows that Tab key presses reached, in order, as wx hands
+// them to the program before GTK moves the focus.
+class TabKeysSeen : public wxEventFilter {
+ public:
+  TabKeysSeen() { wxEvtHandler::AddFilter(this); }
+  ~TabKeysSeen() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_CHAR_HOOK && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_TAB) {
+      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+      reached.push_back(window != nullptr ? wxGetTopLevelParent(window) : nullptr);
+    }
+    return Event_Skip;
+  }
+  std::vector<wxWindow*> reached;
+};
+
 // Presses Tab as the keyboard does (GTK moves the focus itself) in the active
-// window `top` until the focus comes back to where it started; every stop on
+// window `top` until the focus comes back to where it started; the window
+// must have its focus on a control once it takes the keys, and every stop on
 // the way must be a control on screen that looks different while it has the
-// focus. Returns the number of stops.
+// focus. Each press is followed until it has reached the window; a press that
+// reaches no window or another ends the walk. Returns the number of stops.
 size_t WalkTab(wxTopLevelWindow& top) {
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return top.IsActive(); }));
-  gui_test::PumpFrames();
-  const auto pressTab = [] {
-    EXPECT_EQ(std::system("xdotool key Tab"), 0);
-    gui_test::PumpFrames();
+  wxWindow* first = nullptr;
+  if (!gui_test::PumpUntil([&] { return top.IsActive() && (first = FocusedControl(&top)) != nullptr; })) {
+    ADD_FAILURE() << (top.IsActive() ? "the focus is on nothing of the window's"
+                                     : "the window never took the keys");
+    return 0;
+  }
+  gui_test::PumpFrames();  // drawn with its focus
+  TabKeysSeen keys;
+  const auto pressTab = [&] {
+    const size_t before = keys.reached.size();
+    EXPECT_EQ(std::system("timeout 10 xdotool key Tab"), 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    gui_test::PumpUntil(
+        [&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });
+    if (keys.reached.size() == before) {
+      ADD_FAILURE() << "Tab reached none of the program's windows";
+      return false;
+    }
+    if (keys.reached.back() != &top) {
+      ADD_FAILURE() << "Tab reached another window: "
+                    << (keys.reached.back() ? keys.reached.back()->GetLabel().utf8_string() : "none");
+      return false;
+    }
+    gui_test::PumpFrames();  // the focus drawn where it went
+    return true;
   };
-  if (FocusedControl(&top) == nullptr) pressTab();
-  wxWindow* const first = FocusedControl(&top);
   size_t stops = 0;
   for (wxWindow* stop = first; stops < 30; ++stops) {
     SCOPED_TRACE("stop " + StopName(stop));
@@ -377,7 +415,7 @@ size_t WalkTab(wxTopLevelWindow& top) {
     EXPECT_FALSE(stop->GetScreenRect().IsEmpty());
     EXPECT_FALSE(PaintsOnly(stop));
     const wxImage focused = PixelsAround(&top, stop);
-    pressTab();
+    if (!pressTab()) return stops;
     wxWindow* next = FocusedControl(&top);
     if (next != stop) {
       EXPECT_FALSE(SamePixels(focused, PixelsAround(&top, stop))) << "the focus does not show";
