@@ -26,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +34,7 @@
 #include "app/gui/exit_signals.h"
 #include "app/gui/freedb_choice.h"
 #include "app/gui/single_instance.h"
+#include "app/track_list_model.h"
 #include "platform/folders.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/rip/rip_test_util.h"
@@ -59,19 +59,17 @@ using namespace std::chrono_literals;
 
 constexpr auto kBound = 60s;  // generous: the program starts a GUI under a virtual display
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The log file's text: the UTF-16LE file with its byte-order mark, ASCII only, read as bytes.
 std::string ReadLog(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = FileText(path);
   std::string text;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
   return text;
+}
+
+// Whether `log` (the log file's text) ends with the five empty lines of the exit.
+bool EndsWithExitLines(const std::string& log) {
+  return log.size() >= 12 && log.substr(log.size() - 12) == "\r\n\r\n\r\n\r\n\r\n\r\n";
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -125,18 +123,31 @@ class Program {
     }
     return status_;
   }
-  bool Running() {
-    if (status_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    return !status_;
-  }
+  bool Running() { return !Wait(0ms); }
   void Signal(int sig) { ::kill(pid_, sig); }
 
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
+
+// Whether the main window shows the end of the refresh at start-up as its
+// user sees it, read off the screen from the window's top-left corner: the
+// second track's row drawn in its colour (a click before finds no row) and
+// the drive box's text dark (greyed while a refresh runs, when every command
+// does nothing).
+bool ShowsTheDisc(const std::string& main) {
+  const Geometry at = GeometryOf(main);
+  const wxImage seen = ScreenImage({at.x + 30, at.y + 149, 280, 120});  // drive text to second row (266)
+  bool row = false, driveText = false;
+  for (int x = 0; seen.IsOk() && x < seen.GetWidth(); ++x) {
+    row = row || (seen.GetRed(x, 117) << 16 | seen.GetGreen(x, 117) << 8 | seen.GetBlue(x, 117)) ==
+                     static_cast<int>(kAudioOddRowColour);
+    for (int y = 0; y < 14; ++y)
+      driveText = driveText || std::max({seen.GetRed(x, y), seen.GetGreen(x, y), seen.GetBlue(x, y)}) < 100;
+  }
+  return row && driveText;
+}
 
 class ProgramGui : public testing::Test {
  protected:
@@ -169,27 +180,28 @@ class ProgramGui : public testing::Test {
   fs::path LogFile() const { return DataFolder() / "Quarno CD Ripper.log"; }
   bool StartProgram(Program& program) { return program.Start(root_ / "output.txt"); }
 
+  // Waits until `done` holds, at most the bound.
+  static bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    for (; !done(); std::this_thread::sleep_for(10ms))
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    return true;
+  }
   // Waits until the log file holds `text` `times` times.
   bool WaitForLog(const std::string& text, size_t times = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (Count(ReadLog(LogFile()), text) < times) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return WaitUntil([&] { return Count(ReadLog(LogFile()), text) >= times; });
   }
 
   // What every end of a session leaves: the settings and the main window's
   // placement saved, the log file ending with the five empty lines of the exit.
   void ExpectSettingsPlacementAndLogSaved() {
-    const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
+    const std::string ini = FileText(DataFolder() / "Quarno CD Ripper.ini");
     EXPECT_NE(ini.find("DriveCount=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Volume=55"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Tip=0"), std::string::npos) << ini;  // kept: the exit does not write it
-    const std::string profile = ReadFile(DataFolder() / "quarno-cd-ripper.profile");
+    const std::string profile = FileText(DataFolder() / "quarno-cd-ripper.profile");
     EXPECT_NE(profile.find("{F2E2C5E4-3803-4791-813A-DED9CD2E2815}="), std::string::npos) << profile;
-    const std::string log = ReadLog(LogFile());
-    EXPECT_EQ(log.substr(log.size() - 12), "\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_TRUE(EndsWithExitLines(ReadLog(LogFile())));
   }
 
   // Whether `program` ended by itself with code 0 within the bound.
@@ -207,13 +219,13 @@ class SessionEndSignal : public ProgramGui, public testing::WithParamInterface<i
 TEST_P(SessionEndSignal, EndsWithCodeZeroAndSavesSettingsAndPlacement) {
   Program program;
   ASSERT_TRUE(StartProgram(program));
-  ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
 
   program.Signal(GetParam());
   EXPECT_TRUE(EndsWithCodeZero(program));
   ExpectSettingsPlacementAndLogSaved();
   // The sound libraries looked for a device without a word on the terminal.
-  const std::string output = ReadFile(root_ / "output.txt");
+  const std::string output = FileText(root_ / "output.txt");
   for (const char* library : {"ALSA", "jack", "Jack"})
     EXPECT_EQ(output.find(library), std::string::npos) << output;
 }
@@ -244,21 +256,18 @@ TEST_P(SessionEndDuringAPopupMenu, ClosesItAndEndsWithinASecondWithEverythingSav
   const PopupMenuRow row = GetParam();
   Program program;
   ASSERT_TRUE(StartProgram(program));
-  ASSERT_TRUE(WaitForLog("Initialization finished.") && WaitForLog("Refreshing track list view..."))
-      << ReadFile(root_ / "output.txt");
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
   const std::string main = FindWindow("^Quarno CD Ripper");
-  ASSERT_FALSE(main.empty());
-  const int x = GeometryOf(main).x + row.x, y = GeometryOf(main).y + row.y;
-  // The menu, a window named after the program file, opens just below the
-  // click; the click is repeated while the rows are still being filled.
+  ASSERT_TRUE(!main.empty() && WaitUntil([&] { return ShowsTheDisc(main); })) << "the disc was not shown";
+  const Geometry at = GeometryOf(main);
+  const int x = at.x + row.x, y = at.y + row.y;
+  // The menu, a window named after the program file, opens just below the click.
+  Click(x, y, 1, row.button);
   bool open = false;
-  for (int tries = 0; tries < 10 && !open; ++tries) {
-    Click(x, y, 1, row.button);
-    for (int i = 0; i < 50 && !open; ++i, std::this_thread::sleep_for(20ms)) {
-      for (const std::string& menu : VisibleWindows("^quarno-cd-ripper$")) {
-        const Geometry g = GeometryOf(menu);
-        open = open || (std::abs(g.x - x) <= 48 && g.y >= y && g.y - y <= 48);
-      }
+  for (int i = 0; i < 250 && !open; ++i, std::this_thread::sleep_for(20ms)) {
+    for (const std::string& menu : VisibleWindows("^quarno-cd-ripper$")) {
+      const Geometry g = GeometryOf(menu);
+      open = open || (std::abs(g.x - x) <= 48 && g.y >= y && g.y - y <= 48);
     }
   }
   ASSERT_TRUE(open) << "the menu did not open";
@@ -266,7 +275,7 @@ TEST_P(SessionEndDuringAPopupMenu, ClosesItAndEndsWithinASecondWithEverythingSav
   program.Signal(row.signal);
   const std::optional<int> status = program.Wait(kPopupMenuEndBound);
   ASSERT_TRUE(status) << "the program did not end in time";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadFile(root_ / "output.txt");
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << FileText(root_ / "output.txt");
   ExpectSettingsPlacementAndLogSaved();
 }
 
@@ -297,11 +306,6 @@ std::string RipSettings(const fs::path& desDir, int outputFormat) {
          "/\nOutputFormat=" + std::to_string(outputFormat) + "\n[WAV]\nFreq=8\n";
 }
 
-// Whether `log` (the log file's text) ends with the five empty lines of the exit.
-bool EndsWithExitLines(const std::string& log) {
-  return log.size() >= 12 && log.substr(log.size() - 12) == "\r\n\r\n\r\n\r\n\r\n\r\n";
-}
-
 // What a session end in the middle of a rip leaves: the rip did not finish,
 // the log file ends with the five empty lines, the settings and the main
 // window's placement are saved, and every file in `desDir` is whole: a WAV
@@ -311,10 +315,10 @@ void ExpectRipEndedAndEverythingSaved(const fs::path& dataFolder, const fs::path
   const std::string log = ReadLog(dataFolder / "Quarno CD Ripper.log");
   EXPECT_EQ(log.find("Finished copying!"), std::string::npos) << "the rip ended before the signal";
   EXPECT_TRUE(EndsWithExitLines(log)) << log.substr(log.size() > 300 ? log.size() - 300 : 0);
-  EXPECT_NE(ReadFile(dataFolder / "Quarno CD Ripper.ini").find("DriveCount=1"), std::string::npos);
+  EXPECT_NE(FileText(dataFolder / "Quarno CD Ripper.ini").find("DriveCount=1"), std::string::npos);
   std::string profile;  // named after the program: the test program in the window fixture
   for (const auto& entry : fs::directory_iterator(dataFolder))
-    if (entry.path().extension() == ".profile") profile = ReadFile(entry.path());
+    if (entry.path().extension() == ".profile") profile = FileText(entry.path());
   EXPECT_NE(profile.find("{F2E2C5E4-3803-4791-813A-DED9CD2E2815}="), std::string::npos) << profile;
   int audio = 0;
   for (const auto& entry : fs::recursive_directory_iterator(desDir)) {
@@ -344,21 +348,17 @@ TEST_P(SessionEndDuringRip, CancelsTheRipThenEndsWithEverythingSaved) {
                                                        << RipSettings(root_ / "out", row.outputFormat);
   Program program;
   ASSERT_TRUE(StartProgram(program));
-  ASSERT_TRUE(WaitForLog("Refreshing track list view...")) << ReadFile(root_ / "output.txt");
-  // Rip (Ctrl+F3) in the main window, which is given the focus first; the
-  // keys are typed again while the refresh at start-up still refuses it.
-  for (int tries = 0; tries < 20 && Count(ReadLog(LogFile()), "Rip track(s) to") == 0; ++tries) {
-    FocusAndKeys(FindWindow("^Quarno CD Ripper"), {"ctrl+F3"});
-    for (int i = 0; i < 50 && Count(ReadLog(LogFile()), "Rip track(s) to") == 0; ++i)
-      std::this_thread::sleep_for(20ms);
-  }
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
+  const std::string main = FindWindow("^Quarno CD Ripper");
+  ASSERT_TRUE(!main.empty() && WaitUntil([&] { return ShowsTheDisc(main); })) << "the disc was not shown";
+  FocusAndKeys(main, {"ctrl+F3"});  // Rip, in the main window given the focus first
   // The signal follows the first, second or third track's first log line;
   // the program takes it at its next look, a moment into that track.
   ASSERT_TRUE(WaitForLog("Rip track(s) to", static_cast<size_t>(row.moment) + 1)) << ReadLog(LogFile());
   program.Signal(SIGTERM);
   const std::optional<int> status = program.Wait(3s);
   ASSERT_TRUE(status) << "the program did not end within 3 s";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << ReadFile(root_ / "output.txt");
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << FileText(root_ / "output.txt");
   ExpectRipEndedAndEverythingSaved(DataFolder(), root_ / "out");
 }
 
@@ -436,20 +436,20 @@ TEST_F(ProgramGui, SessionEndWhileAStartUpWarningIsOpenEndsTheProgram) {
   Program program;
   ASSERT_TRUE(StartProgram(program));
   // The box comes right after the drive lines; the signal is taken in its loop.
-  ASSERT_TRUE(WaitForLog("Initializing CD-drives...")) << ReadFile(root_ / "output.txt");
+  ASSERT_TRUE(WaitForLog("Initializing CD-drives...")) << FileText(root_ / "output.txt");
 
   program.Signal(SIGTERM);
   EXPECT_TRUE(EndsWithCodeZero(program));
 
   const std::string log = ReadLog(LogFile());
   EXPECT_EQ(log.find("Initialization finished."), std::string::npos) << log;
-  EXPECT_NE(ReadFile(DataFolder() / "Quarno CD Ripper.ini").find("Volume=55"), std::string::npos);
+  EXPECT_NE(FileText(DataFolder() / "Quarno CD Ripper.ini").find("Volume=55"), std::string::npos);
 }
 
 TEST_F(ProgramGui, SecondCopyHandsOverToTheFirstAndEndsSilently) {
   Program first;
   ASSERT_TRUE(StartProgram(first));
-  ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
 
   Program second;
   ASSERT_TRUE(StartProgram(second));
@@ -534,7 +534,7 @@ TEST_F(ProgramGui, WithAnUnusableDataFolderOneCopyRunsAndOneSignalEndsIt) {
   ASSERT_TRUE(StartProgram(first));
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   while (AskRunningCopyToRaise(channel, 500) != RaiseAnswer::kRaised) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ReadFile(root_ / "output.txt");
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << FileText(root_ / "output.txt");
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_TRUE(fs::exists(root_ / "run" / (channel + ".lock")));
@@ -641,7 +641,7 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
     EXPECT_TRUE(Keys(FindWindow("^Quarno CD Ripper Free"), keys)) << "the main window did not take the keys";
   };
   const auto savedLog = [this] {
-    const std::string profile = ReadFile(DataFolder() / "quarno-cd-ripper.profile");
+    const std::string profile = FileText(DataFolder() / "quarno-cd-ripper.profile");
     const size_t at = profile.find("{DC005E05-56BF-4ED7-BFED-F658CE8B1B16}=");
     return at == std::string::npos ? std::string() : profile.substr(at, profile.find('\n', at) - at);
   };
@@ -668,10 +668,10 @@ TEST_F(ProgramGui, LogWindowOpensWhereTheUserLeftItAndTheMainWindowAsItWas) {
     SCOPED_TRACE("start " + std::to_string(start));
     Program program;
     ASSERT_TRUE(StartProgram(program));
-    ASSERT_TRUE(WaitForLog("Initialization finished.", start + 1)) << ReadFile(root_ / "output.txt");
+    ASSERT_TRUE(WaitForLog("Initialization finished.", start + 1)) << FileText(root_ / "output.txt");
     typeInMainWindow({"alt+f", "Down", "Return"});
     const std::string window = FindWindow("^Log$");
-    ASSERT_FALSE(window.empty()) << "the log window did not open" << ReadFile(root_ / "output.txt");
+    ASSERT_FALSE(window.empty()) << "the log window did not open" << FileText(root_ / "output.txt");
     // The main window, left alone, opens as it was.
     const Geometry main = SettledGeometry(FindWindow("^Quarno CD Ripper Free"));
     if (start > 0) {
@@ -767,7 +767,7 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
     fs::remove(LogFile());
     Program program;
     ASSERT_TRUE(StartProgram(program));
-    ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
+    ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
     const std::string main = FindWindow("^Quarno CD Ripper Free");
     ASSERT_TRUE(Keys(main, {"ctrl+o"})) << "the main window did not take the keys";
     const std::string sheet = FindWindow("^Options$");
@@ -800,7 +800,7 @@ TEST_F(ProgramGui, FoldersPastedAndTypedIntoOptionsReachTheSettingsFileAsFullPat
       EXPECT_TRUE(Keys(main, {"alt+f", "Down", "Down", "Return"})) << "the main window did not take the keys";
     }
     EXPECT_TRUE(EndsWithCodeZero(program));
-    const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
+    const std::string ini = FileText(DataFolder() / "Quarno CD Ripper.ini");
     for (const char* key :
          {"DbClk",         "DriveCount",   "DriveNum",     "LastPage",   "AlbumInfoSource", "SaveAlbumInfo",
           "LoadAlbumInfo", "LocalCDDBDir", "OutputFormat", "FileStyle",  "Volume",          "M3U",
@@ -832,7 +832,6 @@ struct KeptRow {
   Kept window;
   Check check;
 };
-
 
 // Where a slider's strip, read off the screen, shows its trough's ends and
 // its thumb's centre (pixels from the strip's left end): the trough is the
@@ -872,7 +871,7 @@ TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndResto
   std::ofstream(DataFolder() / "Quarno CD Ripper.ini") << "[MISC]\nTip=0\n[OUTPUT]\nWriteLog=1\nVolume=100\n";
   Program program;
   ASSERT_TRUE(StartProgram(program));
-  ASSERT_TRUE(WaitForLog("Initialization finished.")) << ReadFile(root_ / "output.txt");
+  ASSERT_TRUE(WaitForLog("Initialization finished.")) << FileText(root_ / "output.txt");
   const std::string main = FindWindow("^Quarno CD Ripper Free");
   ASSERT_FALSE(main.empty()) << "the main window did not show";
   for (int change = 0; change < 2; ++change) {  // maximised, then restored
@@ -886,7 +885,7 @@ TEST_F(ProgramGui, PlayerThumbFollowsADragAfterTheMainWindowWasMaximisedAndResto
   const SliderSeen seen = SeeSlider(ScreenImage({at.x + 700, at.y + 160, 130, 34}));
   program.Signal(SIGTERM);
   EXPECT_TRUE(EndsWithCodeZero(program));
-  const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
+  const std::string ini = FileText(DataFolder() / "Quarno CD Ripper.ini");
   const size_t key = ini.find("\nVolume=");
   ASSERT_NE(key, std::string::npos) << ini;
   const int volume = std::stoi(ini.substr(key + 8));
@@ -984,7 +983,7 @@ TEST_F(ProgramGui, KeptWindowsStayWhereTheUserPutsThem) {
       }
     };
 
-    ASSERT_TRUE(start()) << ReadFile(root_ / "output.txt");
+    ASSERT_TRUE(start()) << FileText(root_ / "output.txt");
     if (row.check == Check::kTinyRecords) {
       // Each opened without a record, at the size it is made, then from a
       // record far smaller than that, the editor after the log.
