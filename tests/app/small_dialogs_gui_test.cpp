@@ -33,6 +33,7 @@
 #include "res/small_dialogs.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/disc_image.h"
+#include "tests/support/gui/x_desktop.h"
 #include "ui/combo_box_ext.h"
 #include "ui/core/control_ids.h"
 #include "ui/hyperlink.h"
@@ -388,7 +389,7 @@ size_t WalkTab(wxTopLevelWindow& top) {
   TabKeysSeen keys;
   const auto pressTab = [&] {
     const size_t before = keys.reached.size();
-    EXPECT_EQ(std::system("timeout 10 xdotool key Tab"), 0);
+    EXPECT_TRUE(x_desktop::TypeKeys({"Tab"}));
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     gui_test::PumpUntil(
         [&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });

@@ -26,10 +26,12 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return true;
 }
 
-std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {}) {
-  args.insert(args.begin(), "xdotool");
+// Runs xdotool, ended after 10 s so a stuck run fails a test instead of hanging it.
+std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {},
+                    int* exitCode = nullptr) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
   args.insert(args.end(), more.begin(), more.end());
-  return RunTool(args);
+  return RunTool(args, exitCode);
 }
 
 std::string At(int v) { return std::to_string(std::max(0, v)); }  // the screen's edge stops the pointer
@@ -99,10 +101,14 @@ bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound)
 
 void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", window}); }
 
+bool TypeKeys(const std::vector<std::string>& keys) {
+  int code = -1;
+  Xdotool({"key", "--delay", "100"}, keys, &code);
+  return code == 0;
+}
+
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-  if (!WaitForKeyboard(window)) return false;
-  Xdotool({"key", "--delay", "100"}, keys);
-  return true;
+  return WaitForKeyboard(window) && TypeKeys(keys);
 }
 
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys) {
@@ -135,6 +141,8 @@ void DragCorner(const std::string& window, int dx, int dy) {
   const Geometry g = GeometryOf(window);  // the grip at the right end of the handle below the client
   Drag(g.x + g.w - 2, g.y + g.h + 3, dx, dy);
 }
+
+void Resize(const std::string& window, int w, int h) { Xdotool({"windowsize", window, At(w), At(h)}); }
 
 wxImage ScreenImage(const Geometry& area) {
   namespace fs = std::filesystem;

@@ -42,8 +42,10 @@ std::string FocusedWindow();
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound = 10s);
 // Asks the window manager to make `window` active (as a task bar does) and waits for that.
 void Activate(const std::string& window);
-// Keys typed 100 ms apart once `window` has taken the keyboard (false,
-// typing nothing, when it did not).
+// Keys typed 100 ms apart at whatever holds the keyboard; false when
+// xdotool failed or had to be ended (every xdotool run is ended after 10 s).
+bool TypeKeys(const std::vector<std::string>& keys);
+// The same once `window` has taken the keyboard (false, typing nothing, when it did not).
 bool Keys(const std::string& window, const std::vector<std::string>& keys);
 // Keys typed into `window` after giving it the input focus: on a display
 // without a window manager, where nothing else gives it.
@@ -56,6 +58,8 @@ void Drag(int x, int y, int dx, int dy);
 void DoubleClickTitle(const std::string& window);
 void DragTitle(const std::string& window, int dx, int dy);
 void DragCorner(const std::string& window, int dx, int dy);  // by the frame's lower right corner
+// Asks the window manager, as a corner drag does, for a client `w` x `h` large.
+void Resize(const std::string& window, int w, int h);
 
 // What the screen shows in `area`; not IsOk() when it could not be read.
 wxImage ScreenImage(const Geometry& area);
