@@ -191,14 +191,9 @@ TEST_F(LogWindowGui, ExitDestroysTheWindowWhichKeepsItsPlacement) {
   // The exit destroys the window, which keeps its placement in the profile.
   dlg.Close();
   EXPECT_EQ(LogWindow, nullptr);
-  std::string profile;
-  for (const auto& entry : fs::directory_iterator(DataFolder())) {
-    if (entry.path().extension() == ".profile") {
-      std::ifstream in(entry.path());
-      profile.assign(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  EXPECT_NE(profile.find("{DC005E05-56BF-4ED7-BFED-F658CE8B1B16}="), std::string::npos) << profile;
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
+  EXPECT_TRUE(DecodePlacement(bytes).has_value());
 }
 
 // The log window opened from a running rip's progress window, three rips
