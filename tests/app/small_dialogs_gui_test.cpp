@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -390,10 +389,7 @@ size_t WalkTab(wxTopLevelWindow& top) {
   const auto pressTab = [&] {
     const size_t before = keys.reached.size();
     EXPECT_TRUE(x_desktop::TypeKeys({"Tab"}));
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    gui_test::PumpUntil(
-        [&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });
-    if (keys.reached.size() == before) {
+    if (!gui_test::PumpUntil([&] { return keys.reached.size() > before; })) {
       ADD_FAILURE() << "Tab reached none of the program's windows";
       return false;
     }

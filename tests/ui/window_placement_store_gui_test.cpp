@@ -22,6 +22,9 @@ namespace {
 
 const gui_test::OwnDisplay kDisplay("1366x768x24", gui_test::OwnDisplay::kWindowManager);
 
+using ui::native::FrameExtents;
+using ui::native::ScreenFrame;
+
 wxRect ToRect(const PlacementRect& r) {
   return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
 }
@@ -38,7 +41,7 @@ class PlacementGuiTest : public ::testing::Test {
     frames_.push_back(frame);
     frame->Show();
     // On the screen, framed: where a user could move it.
-    EXPECT_TRUE(gui_test::PumpUntil([frame] { return ui::native::ScreenFrame(frame).has_value(); }));
+    EXPECT_TRUE(gui_test::PumpUntil([frame] { return ScreenFrame(frame).has_value(); }));
     return frame;
   }
 
@@ -53,9 +56,8 @@ TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
     wxFrame* frame = NewFrame();
     frame->SetSize(wxRect(150, 100, 400, 300));
     // Saved as the user sees it: once the X server has it there.
-    ASSERT_TRUE(gui_test::PumpUntil([&] {
-      return frame->GetRect() == ToRect(saved) && ui::native::ScreenFrame(frame) == frame->GetRect();
-    }));
+    ASSERT_TRUE(gui_test::PumpUntil(
+        [&] { return frame->GetRect() == ToRect(saved) && ScreenFrame(frame) == frame->GetRect(); }));
     WxPlacementWindow window(frame, false);
     WindowPlacementStore store(profile_);
     store.Load(window, kLogDlgPlacementEntry);
@@ -127,13 +129,6 @@ enum class Kind { kMain, kLog, kPlain, kKept };
 using WP = WindowPlacement;
 const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry,
                                 kEditCDPlacementEntry};
-
-// The frame's size less the client's, as the window manager has framed the
-// window on the screen; none while it has not.
-wxSize FrameExtents(wxTopLevelWindow* window) {
-  const std::optional<wxRect> frame = ui::native::ScreenFrame(window);
-  return frame ? frame->GetSize() - ui::native::ClientSize(window) : wxSize();
-}
 
 // A kept modal dialog's shape: laid out from a template with no minimum of
 // its own, it loads its placement while it initialises and saves it when it
@@ -277,10 +272,8 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
       box.SetSizeHints(box.GetSize(), box.GetSize());
       box.Show();
       // Framed, and wx has taken that frame for the windows of its kind.
-      ASSERT_TRUE(gui_test::PumpUntil([&] {
-        const wxSize extents = FrameExtents(&box);
-        return extents != wxSize() && box.GetSize() - box.GetClientSize() == extents;
-      }));
+      ASSERT_TRUE(gui_test::PumpUntil(
+          [&] { return ScreenFrame(&box) && box.GetSize() - box.GetClientSize() == FrameExtents(&box); }));
     }
     OpenWindow window(c.kind);
     if (c.saved == WP::SW_SHOWMAXIMIZED) {
@@ -296,11 +289,9 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     // race the placement applied there.
     if (c.afterBox) {
       wxTopLevelWindow* const shown = window.operator->();
-      gui_test::PumpUntil([&] {
-        return FrameExtents(shown) != wxSize() && WxPlacementWindow::ScreenFrame(shown) == ToRect(kSaved);
-      });
+      gui_test::PumpUntil([&] { return ScreenFrame(shown) == ToRect(kSaved); });
       gui_test::PumpFrames();  // the size the server reported the window at has reached GTK
-      EXPECT_EQ(gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)),
+      EXPECT_EQ(gui_test::RectText(ScreenFrame(shown).value_or(wxRect())),
                 gui_test::RectText(ToRect(kSaved)));
       EXPECT_EQ(gui_test::RectText(wxRect(window.givenClient)),
                 gui_test::RectText(wxRect(ui::native::ClientSize(shown))))
@@ -406,7 +397,7 @@ TEST_F(PlacementUnderWindowManager, ADragStopsAtTheMinimumARestoreGivesAndTheSiz
     for (int run = 0; run < 2; ++run) {
       OpenWindow window(kind);
       wxTopLevelWindow* const shown = window.operator->();
-      ASSERT_TRUE(gui_test::PumpUntil([&] { return FrameExtents(shown) != wxSize(); }));
+      ASSERT_TRUE(gui_test::PumpUntil([&] { return ScreenFrame(shown).has_value(); }));
       if (run == 1) {
         EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(shown) == reached; }))
             << gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)) << " for "
@@ -427,7 +418,7 @@ TEST_F(PlacementUnderWindowManager, ADragStopsAtTheMinimumARestoreGivesAndTheSiz
                 gui_test::RectText(reached));
       if (kind == Kind::kKept) {
         EXPECT_EQ(ui::native::MinClientSize(shown), window.madeClient);
-        EXPECT_EQ(reached.GetSize(), window.madeClient + FrameExtents(shown));
+        EXPECT_EQ(reached.GetSize(), window.madeClient + FrameExtents(shown).value_or(wxSize()));
       }
     }
   }

@@ -1,17 +1,15 @@
 // Driving and measuring windows on the X server through xdotool, xwininfo,
-// xprop and import.
+// xprop, and the screen as GTK reads it.
 #include "tests/support/gui/x_desktop.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include "tests/rip/rip_test_util.h"
+#include "ui/native/gtk_controls.h"
 
 namespace x_desktop {
 
@@ -145,15 +143,7 @@ void DragCorner(const std::string& window, int dx, int dy) {
 void Resize(const std::string& window, int w, int h) { Xdotool({"windowsize", window, At(w), At(h)}); }
 
 wxImage ScreenImage(const Geometry& area) {
-  namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("qcr-screen-" + std::to_string(::getpid()) + ".png");
-  RunTool({"import", "-window", "root", "-crop",
-           At(area.w) + "x" + At(area.h) + "+" + At(area.x) + "+" + At(area.y), file.string()});
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-  wxImage image;
-  if (fs::exists(file)) image.LoadFile(file.string(), wxBITMAP_TYPE_PNG);
-  fs::remove(file);
-  return image;
+  return ui::native::GrabScreen({std::max(0, area.x), std::max(0, area.y), area.w, area.h});
 }
 
 }  // namespace x_desktop

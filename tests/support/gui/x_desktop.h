@@ -1,7 +1,8 @@
 // Driving and measuring windows on the X server as a user and a window
-// manager see them, through xdotool, xwininfo, xprop and ImageMagick's
-// import: for tests that run the program as a process on a display of their
-// own. Windows are named by their X ids in decimal, as xdotool prints them.
+// manager see them, through xdotool, xwininfo and xprop (the screen's pixels
+// as GTK reads them): for tests that run the program as a process on a
+// display of their own. Windows are named by their X ids in decimal, as
+// xdotool prints them.
 #pragma once
 
 #include <wx/image.h>
