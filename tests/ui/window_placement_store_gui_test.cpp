@@ -29,12 +29,34 @@ wxRect ToRect(const PlacementRect& r) {
   return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
 }
 
+using WP = WindowPlacement;
+
+// Leaves `entry` as an earlier run would, with the show override given.
+void StorePlacement(const char* entry, std::uint32_t showCmd, const PlacementRect& normal,
+                    int showOverride = 0) {
+  WP p;
+  p.length = kWindowPlacementSize;
+  p.showCmd = showCmd;
+  p.minPosition = {-1, -1};
+  p.maxPosition = {-1, -1};
+  p.normalPosition = normal;
+  ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, entry, EncodePlacement(p)));
+  ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
+}
+
+std::vector<std::uint8_t> BytesOf(const char* entry) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, entry, bytes));
+  return bytes;
+}
+
 class PlacementGuiTest : public ::testing::Test {
  protected:
-  void SetUp() override { profile_.SetPath(dir_ / "test.profile"); }
+  void SetUp() override { AppProfile().SetPath(dir_ / "test.profile"); }
   void TearDown() override {
     for (wxFrame* frame : frames_) frame->Destroy();
     gui_test::PumpEvents();
+    AppProfile().SetPath("");
   }
   wxFrame* NewFrame() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxPoint(30, 40), wxSize(300, 200));
@@ -46,7 +68,6 @@ class PlacementGuiTest : public ::testing::Test {
   }
 
   gui_test::TempDir dir_;
-  ProfileStore profile_;
   std::vector<wxFrame*> frames_;
 };
 
@@ -59,36 +80,31 @@ TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
     ASSERT_TRUE(gui_test::PumpUntil(
         [&] { return frame->GetRect() == ToRect(saved) && ScreenFrame(frame) == frame->GetRect(); }));
     WxPlacementWindow window(frame, false);
-    WindowPlacementStore store(profile_);
+    WindowPlacementStore store;
     store.Load(window, kLogDlgPlacementEntry);
     EXPECT_EQ(store.Save(window, kLogDlgPlacementEntry), 1);
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(profile_.GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
-    const std::optional<WindowPlacement> placement = DecodePlacement(bytes);
+    const std::optional<WindowPlacement> placement = DecodePlacement(BytesOf(kLogDlgPlacementEntry));
     ASSERT_TRUE(placement);
-    EXPECT_EQ(placement->showCmd, WindowPlacement::SW_SHOWNORMAL);
+    EXPECT_EQ(placement->showCmd, WP::SW_SHOWNORMAL);
     EXPECT_EQ(placement->normalPosition, saved);
   }
   wxFrame* reopened = NewFrame();
   WxPlacementWindow window(reopened, false);
-  WindowPlacementStore store(profile_);
+  WindowPlacementStore store;
   EXPECT_EQ(store.Load(window, kLogDlgPlacementEntry), 1);
   EXPECT_TRUE(gui_test::PumpUntil([&] { return reopened->GetRect() == ToRect(saved); }));
 }
 
 TEST_F(PlacementGuiTest, AWindowSavedOffScreenComesBackOnScreen) {
-  WindowPlacement lost;
-  lost.length = kWindowPlacementSize;
-  lost.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  lost.normalPosition = {9000, 9000, 9300, 9200};
-  ASSERT_TRUE(profile_.WriteProfileBinary(kPlacementSection, kEditCDPlacementEntry, EncodePlacement(lost)));
+  const PlacementRect lost{9000, 9000, 9300, 9200};
+  StorePlacement(kEditCDPlacementEntry, WP::SW_SHOWNORMAL, lost);
   wxFrame* frame = NewFrame();
   WxPlacementWindow window(frame, true);
-  WindowPlacementStore store(profile_);
+  WindowPlacementStore store;
   EXPECT_EQ(store.Load(window, kEditCDPlacementEntry), 1);
   const std::vector<PlacementRect> screens = WxPlacementWindow::DisplayScreens();
   ASSERT_FALSE(screens.empty());
-  const PlacementRect expected = CentreRectOn(lost.normalPosition, screens.front());
+  const PlacementRect expected = CentreRectOn(lost, screens.front());
   EXPECT_TRUE(gui_test::PumpUntil([&] { return frame->GetRect() == ToRect(expected); }))
       << gui_test::RectText(frame->GetRect());
   EXPECT_TRUE(IsRectOnScreens(expected, screens));
@@ -126,7 +142,6 @@ class MainLikeFrame : public ui::CResizeFrameDlg {
 };
 
 enum class Kind { kMain, kLog, kPlain, kKept };
-using WP = WindowPlacement;
 const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry,
                                 kEditCDPlacementEntry};
 
@@ -211,27 +226,12 @@ class OpenWindow {
   std::function<void()> close_;
 };
 
-class PlacementUnderWindowManager : public ::testing::Test {
+class PlacementUnderWindowManager : public PlacementGuiTest {
  protected:
-  void SetUp() override { AppProfile().SetPath(dir_ / "test.profile"); }
-  void TearDown() override { AppProfile().SetPath(""); }
-
   static void StoreEarlierRun(Kind kind, std::uint32_t showCmd, int showOverride) {
-    WP p;
-    p.length = kWindowPlacementSize;
-    p.showCmd = showCmd;
-    p.minPosition = {-1, -1};
-    p.maxPosition = {-1, -1};
-    p.normalPosition = kSaved;
-    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)],
-                                                EncodePlacement(p)));
-    ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
+    StorePlacement(kEntries[static_cast<int>(kind)], showCmd, kSaved, showOverride);
   }
-  static std::vector<std::uint8_t> SavedBytes(Kind kind) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], bytes));
-    return bytes;
-  }
+  static std::vector<std::uint8_t> SavedBytes(Kind kind) { return BytesOf(kEntries[static_cast<int>(kind)]); }
   static bool At(const OpenWindow& window, const PlacementRect& r) {
     return !window->IsMaximized() && !window->IsIconized() && window->GetRect() == ToRect(r);
   }
@@ -242,7 +242,6 @@ class PlacementUnderWindowManager : public ::testing::Test {
 
   // Where every window saved here must come back (position and outer size).
   static constexpr PlacementRect kSaved{250, 120, 950, 570};
-  gui_test::TempDir dir_;
 };
 
 // Saved maximised, normal or minimised, a window comes back in that state at
