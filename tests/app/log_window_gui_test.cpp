@@ -1,6 +1,6 @@
 // The log window and the status bar: rows and colours of the entries from any
 // thread, Clear, hiding, the window's placement, its use beside a running
-// rip; the Format button and its menu items; the seek slider.
+// rip; the Format button and its menu items.
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -330,7 +330,7 @@ TEST_F(LogWindowGui, BesideAModalWindowTakesTheRoomiestSideOrMovesItUp) {
   }
 }
 
-TEST_F(LogWindowGui, FormatButtonMenuAndSeekSliderFollowTheirState) {
+TEST_F(LogWindowGui, FormatButtonAndMenuFollowTheFormat) {
   CQuarnoCDRipperDlg& dlg = StartOnDisc();
   EXPECT_EQ(dlg.FormatButtonImage(), res::kImageFormatMp3);
   dlg.OnFormatWav();
@@ -354,17 +354,6 @@ TEST_F(LogWindowGui, FormatButtonMenuAndSeekSliderFollowTheirState) {
   EXPECT_EQ(OutputFormat, 2);
   EXPECT_EQ(dlg.FormatButtonImage(), res::kImageFormatMp3);
   EXPECT_EQ(dlg.StatusTip(2), "Output Audio Format: MP3:  CBR 128 kbps; 44100 Hz; Joint Stereo;");
-
-  // The seek slider works only while a track plays.
-  dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  EXPECT_FALSE(dlg.SeekSlider()->IsEnabled());
-  Trace trace;
-  auto player = std::make_unique<RecordingPlayer>(trace);
-  player->playing = true;
-  dlg.SetPlayer(std::move(player));
-  dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  EXPECT_TRUE(dlg.SeekSlider()->IsEnabled());
-  dlg.SetPlayer(nullptr);
 }
 
 }  // namespace

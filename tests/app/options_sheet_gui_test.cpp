@@ -273,8 +273,7 @@ TEST_F(OptionsSheetGui, RefusedApplyKeepsTheSheetOpen) {
       EXPECT_TRUE(sheet.IsShown());
       EXPECT_EQ(sheet.GetActiveIndex(), row.message ? row.page : row.showing);  // the field to correct
       if (row.message) {
-        // The sheet's own focus widget: on a display shared with other
-        // tests the sheet need not be the active window.
+        // The sheet's own focus widget, whether or not the sheet is the active window.
         EXPECT_EQ(ui::native::FocusWidget(&sheet), Control(sheet, row.page, row.emptied)->GetHandle());
       }
       Busy = 0;

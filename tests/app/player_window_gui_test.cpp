@@ -25,14 +25,12 @@ int KnobAt(wxSlider* slider) {
   return thumb.IsEmpty() ? -1 : thumb.x;
 }
 
-// The value GTK holds for `slider` (-1 when GTK cannot be asked).
-double RangeValue(wxSlider* slider) { return ui::native::SliderValue(slider); }
-
 // The user moves the thumb of `slider` to `value` (the signal a drag or a
 // click in the trough raises); false when the slider does not take it.
 bool MoveThumb(wxSlider* slider, double value) {
   ui::native::MoveSliderThumb(slider, value);
-  return gui_test::PumpUntil([&] { return RangeValue(slider) == value && slider->GetValue() == value; });
+  return gui_test::PumpUntil(
+      [&] { return ui::native::SliderValue(slider) == value && slider->GetValue() == value; });
 }
 
 class PlayerWindowGui : public MainWindowTest {
@@ -200,7 +198,7 @@ TEST_F(PlayerWindowGui, ThumbsShowTheValuesSetInEveryStart) {
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(gui_test::PumpUntil([&] { return TimeLabel() == (i == 0 ? "00:01" : "00:03"); }));
       values[i] = seek->GetValue();
-      EXPECT_EQ(RangeValue(seek), values[i]);
+      EXPECT_EQ(ui::native::SliderValue(seek), values[i]);  // as GTK holds it
       gui_test::PumpFrames();
       knobs[i] = KnobAt(seek);
     }

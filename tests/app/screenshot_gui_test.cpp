@@ -34,14 +34,11 @@ class ScreenshotGui : public MainWindowTest {
     // The picture is taken at the size a desktop gives the window; a tiny
     // virtual screen would cut it.
     const wxRect screen = wxDisplay(0u).GetClientArea();
-    if (screen.width < kMinScreenWidth || screen.height < kMinScreenHeight) {
-      GTEST_SKIP() << "screen " << screen.width << "x" << screen.height
-                   << " is too small; run under xvfb-run -s "
-                   << "\"-screen 0 1280x1024x24\"";
+    if (screen.width < 1024 || screen.height < 768) {
+      GTEST_SKIP() << "screen " << gui_test::RectText(screen)
+                   << " is too small; run under xvfb-run -s \"-screen 0 1280x1024x24\"";
     }
   }
-  static constexpr int kMinScreenWidth = 1024;
-  static constexpr int kMinScreenHeight = 768;
 };
 
 TEST_F(ScreenshotGui, MainWindowOnTheDemoDisc) {

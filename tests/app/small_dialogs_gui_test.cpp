@@ -59,9 +59,6 @@ class SmallDialogsGui : public MainWindowTest {
   }
   std::string Settings() const { return FileText(DataFolder() / "Quarno CD Ripper.ini"); }
   static wxTextCtrl* Edit(CEditCD& dlg, int id) { return dlg.GetDlgItemAs<wxTextCtrl>(id); }
-  std::string LastBox(size_t before) const {
-    return boxes_.Shown().size() > before ? boxes_.Shown().back().first : "";
-  }
   static void Screenshot(wxWindow& window, const std::string& name) {
     EXPECT_TRUE(gui_test::SaveScreenshot(gui_test::DrawWindow(&window), name));
   }
@@ -156,7 +153,7 @@ TEST_F(SmallDialogsGui, EditorAppliesOnOkEnterAndSaveToLocalRefusesBadYearsAndEs
     const bool closesOnOk = (row.end == End::Ok || row.end == End::Enter) && *row.box == '\0';
     EXPECT_EQ(stayedOpen, row.end != End::Escape && !closesOnOk);
     EXPECT_EQ(result, closesOnOk ? IDOK : IDCANCEL);
-    EXPECT_EQ(LastBox(boxes), row.box);
+    EXPECT_EQ(boxes_.Shown().size() > boxes ? boxes_.Shown().back().first : "", row.box);
     if (*row.box != '\0') {
       EXPECT_EQ(boxes_.Shown().back().second, "Quarno CD Ripper");  // the product's name as a title
     }

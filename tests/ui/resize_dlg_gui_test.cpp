@@ -254,8 +254,8 @@ TEST(ResizeDlg, AnAxisThatMayNotChangeKeepsItsInitialSize) {
       dlg->SetClientSize(request);
       const wxSize expected(horizontal ? request.x : start.x, vertical ? request.y : start.y);
       EXPECT_TRUE(gui_test::PumpUntil([&] { return dlg->GetClientSize() == expected; }))
-          << horizontal << vertical << ": asked " << request.x << "x" << request.y << ", got "
-          << dlg->GetClientSize().x << "x" << dlg->GetClientSize().y;
+          << horizontal << vertical << ": asked " << gui_test::RectText(wxRect(request)) << ", got "
+          << gui_test::RectText(wxRect(dlg->GetClientSize()));
     }
   }
 }

@@ -357,7 +357,6 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
           if (!record)
             AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], {});
           OpenWindow window(kind);
-          const wxSize made = window->GetClientSize();
           if (when == kAppearing)
             ui::native::OnMapped(window.operator->(), [&window] { window.Close(false); });
           if (when == kPumped) gui_test::PumpEvents();
@@ -371,7 +370,8 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
           if (record) {
             EXPECT_EQ(gui_test::RectText(got), gui_test::RectText(ToRect(kSaved)));
           }
-          EXPECT_TRUE(got.width >= made.x && got.height >= made.y) << gui_test::RectText(got);
+          EXPECT_TRUE(got.width >= window.madeClient.x && got.height >= window.madeClient.y)
+              << gui_test::RectText(got);
         }
       }
     }

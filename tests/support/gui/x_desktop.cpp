@@ -90,11 +90,10 @@ std::string ActiveWindow() {
   return id == 0 ? std::string() : std::to_string(id);
 }
 
-std::string FocusedWindow() { return Xdotool({"getwindowfocus"}); }
-
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound) {
-  return !window.empty() &&
-         PollUntil([&] { return ActiveWindow() == window && FocusedWindow() == window; }, bound, 20ms);
+  // The active window, holding the X input focus.
+  const auto taken = [&] { return ActiveWindow() == window && Xdotool({"getwindowfocus"}) == window; };
+  return !window.empty() && PollUntil(taken, bound, 20ms);
 }
 
 void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", window}); }

@@ -34,10 +34,8 @@ std::string FindWindow(const std::string& pattern, std::chrono::milliseconds bou
 // Whether none is left, waiting for that up to `bound`.
 bool WaitUntilGone(const std::string& pattern, std::chrono::milliseconds bound = 5s);
 
-// The window manager's active window (_NET_ACTIVE_WINDOW) and the window
-// with the X input focus; "" when none.
+// The window manager's active window (_NET_ACTIVE_WINDOW); "" when none.
 std::string ActiveWindow();
-std::string FocusedWindow();
 // Waits up to `bound` until `window` is what a user sees take the keyboard:
 // the active window, holding the input focus.
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound = 10s);
