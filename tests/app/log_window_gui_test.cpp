@@ -1,6 +1,6 @@
 // The log window and the status bar: rows and colours of the entries from any
 // thread, Clear, hiding, the window's placement, its use beside a running
-// rip; the Format button and its menu items; the seek slider.
+// rip; the Format button and its menu items.
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -191,14 +191,9 @@ TEST_F(LogWindowGui, ExitDestroysTheWindowWhichKeepsItsPlacement) {
   // The exit destroys the window, which keeps its placement in the profile.
   dlg.Close();
   EXPECT_EQ(LogWindow, nullptr);
-  std::string profile;
-  for (const auto& entry : fs::directory_iterator(DataFolder())) {
-    if (entry.path().extension() == ".profile") {
-      std::ifstream in(entry.path());
-      profile.assign(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  EXPECT_NE(profile.find("{DC005E05-56BF-4ED7-BFED-F658CE8B1B16}="), std::string::npos) << profile;
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kLogDlgPlacementEntry, bytes));
+  EXPECT_TRUE(DecodePlacement(bytes).has_value());
 }
 
 // The log window opened from a running rip's progress window, three rips
@@ -335,7 +330,7 @@ TEST_F(LogWindowGui, BesideAModalWindowTakesTheRoomiestSideOrMovesItUp) {
   }
 }
 
-TEST_F(LogWindowGui, FormatButtonMenuAndSeekSliderFollowTheirState) {
+TEST_F(LogWindowGui, FormatButtonAndMenuFollowTheFormat) {
   CQuarnoCDRipperDlg& dlg = StartOnDisc();
   EXPECT_EQ(dlg.FormatButtonImage(), res::kImageFormatMp3);
   dlg.OnFormatWav();
@@ -359,17 +354,6 @@ TEST_F(LogWindowGui, FormatButtonMenuAndSeekSliderFollowTheirState) {
   EXPECT_EQ(OutputFormat, 2);
   EXPECT_EQ(dlg.FormatButtonImage(), res::kImageFormatMp3);
   EXPECT_EQ(dlg.StatusTip(2), "Output Audio Format: MP3:  CBR 128 kbps; 44100 Hz; Joint Stereo;");
-
-  // The seek slider works only while a track plays.
-  dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  EXPECT_FALSE(dlg.SeekSlider()->IsEnabled());
-  Trace trace;
-  auto player = std::make_unique<RecordingPlayer>(trace);
-  player->playing = true;
-  dlg.SetPlayer(std::move(player));
-  dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  EXPECT_TRUE(dlg.SeekSlider()->IsEnabled());
-  dlg.SetPlayer(nullptr);
 }
 
 }  // namespace

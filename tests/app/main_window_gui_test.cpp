@@ -9,9 +9,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/drives.h"
 #include "app/gui/about_dlg.h"
@@ -24,6 +22,8 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/disc_image.h"
 #include "ui/core/control_ids.h"
+#include "ui/core/profile_store.h"
+#include "ui/core/window_placement.h"
 
 namespace {
 
@@ -42,13 +42,6 @@ std::string RecognizedText(const DiscImageLayout& layout) {
                       lba / 4500, lba % 4500 / 75, ms);
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class MainWindowGui : public MainWindowTest {
  protected:
   std::string MakeImage(const DiscImageSpec& disc, const std::string& name = "disc") {
@@ -59,14 +52,6 @@ class MainWindowGui : public MainWindowTest {
 
   DiscImageLayout layout_;
 };
-
-// Index of `text` in `texts` at or after `from`; npos when missing.
-size_t IndexOf(const std::vector<std::string>& texts, const std::string& text, size_t from = 0) {
-  for (size_t i = from; i < texts.size(); ++i) {
-    if (texts[i] == text) return i;
-  }
-  return std::string::npos;
-}
 
 TEST_F(MainWindowGui, StartUpLogsItsStepsInOrder) {
   const std::string cue = MakeImage(MixedDisc());
@@ -84,13 +69,13 @@ TEST_F(MainWindowGui, StartUpLogsItsStepsInOrder) {
       "Initializing main dialog...",         "Initializing CD-drives...", "Find drive \"" + drive + "\"",
       "Set drive " + drive + " as current.", "Set audio format: MP3.",    "Initialization finished."};
   const std::vector<std::string> texts = LogTexts();
-  size_t at = 0;
+  auto at = texts.begin();
   for (const std::string& line : expected) {
-    const size_t found = IndexOf(texts, line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
-    at = found + 1;
+    at = std::find(at, texts.end(), line);
+    ASSERT_TRUE(at != texts.end()) << "missing or out of order: " << line;
+    ++at;
   }
-  EXPECT_NE(IndexOf(texts, "Refreshing CD..."), std::string::npos);
+  EXPECT_TRUE(Logged("Refreshing CD..."));
   EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown().front().first;
 
   // The drive is listed, selected and checked in the Drive(s) menu.
@@ -153,7 +138,7 @@ TEST_F(MainWindowGui, NoDriveEndsWithCodeOneAndSavesNothing) {
   EXPECT_EQ(boxes_.Shown(), (MessageBoxRecorder::Boxes{{kNoDrivesText, kNoDrivesCaption}}));
   EXPECT_FALSE(Logged("Initialization finished."));
   // The empty settings file of a first start exists, but nothing was saved into it.
-  EXPECT_EQ(ReadFile(DataFolder() / "Quarno CD Ripper.ini"), "");
+  EXPECT_EQ(FileText(DataFolder() / "Quarno CD Ripper.ini"), "");
 }
 
 TEST_F(MainWindowGui, VirtualTrayRefreshesTheDiscAndKeysLeaveTheWindowOpen) {
@@ -218,16 +203,13 @@ TEST_F(MainWindowGui, ClosingSavesSettingsAndPlacementOnce) {
 
   dlg.Close();
   EXPECT_EQ(dlg.ProcessExitCode(), 0);
-  const std::string ini = ReadFile(DataFolder() / "Quarno CD Ripper.ini");
+  const std::string ini = FileText(DataFolder() / "Quarno CD Ripper.ini");
   // Three drives were saved, one is found: the first drive is current and counted.
   EXPECT_NE(ini.find("DriveCount=1"), std::string::npos) << ini;
   EXPECT_NE(ini.find("DriveNum=0"), std::string::npos) << ini;
   EXPECT_NE(ini.find("OutputFormat=2"), std::string::npos) << ini;
-  std::string profile;
-  for (const auto& entry : fs::directory_iterator(DataFolder())) {
-    if (entry.path().extension() == ".profile") profile = ReadFile(entry.path());
-  }
-  EXPECT_NE(profile.find("{F2E2C5E4-3803-4791-813A-DED9CD2E2815}="), std::string::npos) << profile;
+  std::vector<std::uint8_t> placement;
+  EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kMainWindowPlacementEntry, placement));
 
   // A second close (or a signal) after the exit changes nothing.
   fs::remove(DataFolder() / "Quarno CD Ripper.ini");

@@ -28,7 +28,7 @@
 #include "ui/core/control_ids.h"
 #include "ui/core/page_tree_model.h"
 #include "ui/native/gtk_controls.h"
-#include "ui/window_placement_store.h"
+#include "ui/native/gtk_window.h"
 
 namespace {
 
@@ -273,8 +273,7 @@ TEST_F(OptionsSheetGui, RefusedApplyKeepsTheSheetOpen) {
       EXPECT_TRUE(sheet.IsShown());
       EXPECT_EQ(sheet.GetActiveIndex(), row.message ? row.page : row.showing);  // the field to correct
       if (row.message) {
-        // The sheet's own focus widget: on a display shared with other
-        // tests the sheet need not be the active window.
+        // The sheet's own focus widget, whether or not the sheet is the active window.
         EXPECT_EQ(ui::native::FocusWidget(&sheet), Control(sheet, row.page, row.emptied)->GetHandle());
       }
       Busy = 0;
@@ -352,18 +351,14 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
   const std::string out = (root_ / "out").string() + "/";
   CQuarnoCDRipperDlg& dlg = StartOnDisc({{AudioTrack(1), AudioTrack(1)}},
                                         fmt::sprintf("[OUTPUT]\nDesDir=%s\nOutputFormat=2\n", out));
-  // The sheet's frame on the screen, once the window manager has framed it
-  // and it stands where the program put it.
-  std::vector<wxRect> framesSeen;
+  // The sheet's frame at each opening, once the window manager has framed
+  // it where the program put it.
+  std::vector<std::string> framesSeen;
   auto options = [&](const std::function<void(CTreePropSheetEx&)>& action) {
     OnCommandDialog<CTreePropSheetEx>(res::ID_OPERATION_OPTIONS, [&](CTreePropSheetEx& sheet) {
-      wxRect frame;
-      EXPECT_TRUE(gui_test::PumpUntil([&] {
-        frame = WxPlacementWindow::ScreenFrame(&sheet);
-        return frame.GetSize() != sheet.GetClientSize() && frame == sheet.GetRect();
-      })) << gui_test::RectText(frame)
-          << " for " << gui_test::RectText(sheet.GetRect());
-      framesSeen.push_back(frame);
+      EXPECT_TRUE(gui_test::PumpUntil([&] { return ui::native::ScreenFrame(&sheet) == sheet.GetRect(); }))
+          << gui_test::RectText(sheet.GetRect());
+      framesSeen.push_back(gui_test::RectText(sheet.GetRect()));
       action(sheet);
     });
   };
@@ -398,10 +393,7 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
     });
   }
   EXPECT_EQ(OutputFormat, 1);
-  ASSERT_EQ(framesSeen.size(), 3u);
-  for (const wxRect& frame : framesSeen)
-    EXPECT_EQ(frame, framesSeen.back())
-        << gui_test::RectText(frame) << " and " << gui_test::RectText(framesSeen.back());
+  EXPECT_EQ(framesSeen, std::vector<std::string>(3, framesSeen.empty() ? "" : framesSeen.front()));
 
   dlg.TrackList()->CheckItem(1, false);
   EXPECT_EQ(RipAndFinish(), "Finished Copying");

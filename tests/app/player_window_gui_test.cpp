@@ -25,14 +25,12 @@ int KnobAt(wxSlider* slider) {
   return thumb.IsEmpty() ? -1 : thumb.x;
 }
 
-// The value GTK holds for `slider` (-1 when GTK cannot be asked).
-double RangeValue(wxSlider* slider) { return ui::native::SliderValue(slider); }
-
 // The user moves the thumb of `slider` to `value` (the signal a drag or a
 // click in the trough raises); false when the slider does not take it.
 bool MoveThumb(wxSlider* slider, double value) {
   ui::native::MoveSliderThumb(slider, value);
-  return gui_test::PumpUntil([&] { return RangeValue(slider) == value && slider->GetValue() == value; });
+  return gui_test::PumpUntil(
+      [&] { return ui::native::SliderValue(slider) == value && slider->GetValue() == value; });
 }
 
 class PlayerWindowGui : public MainWindowTest {
@@ -169,43 +167,10 @@ TEST_F(PlayerWindowGui, AMediaChangeWhilePlayingStopsPlaybackBeforeTheRefresh) {
   EXPECT_TRUE(ErrorTexts().empty()) << ErrorTexts().front();
 }
 
-// GTK warnings fail the test through the runner: over the start-up, a
-// shrink to the minimum and back, and a playback, whose position and volume
-// the sliders show as GTK draws them.
-TEST_F(PlayerWindowGui, SlidersShowPositionAndVolumeAfterTheWindowWasAtItsMinimum) {
-  CQuarnoCDRipperDlg& dlg = StartOn(true);
-  const wxSize normal = dlg.GetClientSize();
-  dlg.SetClientSize(1, 1);
-  gui_test::PumpFrames();
-  dlg.SetClientSize(normal);
-  gui_test::PumpFrames();
-  const int seekAtStart = KnobAt(dlg.SeekSlider());
-  ASSERT_GE(seekAtStart, 0);
-  Command(res::ID_PLAY_PLAY);
-  ASSERT_TRUE(gui_test::PumpUntil([&] { return TimeLabel() == "00:03"; }));
-  EXPECT_NEAR(dlg.SeekSlider()->GetValue(), 3 * 1000 / 30, 1000 / 30);  // per mille of the 30 s track
-  EXPECT_TRUE(gui_test::PumpUntil([&] {
-    gui_test::PumpFrames();
-    return KnobAt(dlg.SeekSlider()) > seekAtStart;
-  }));
-  const int volumeBefore = KnobAt(dlg.VolumeSlider());
-  const int volume = dlg.VolumeSlider()->GetValue() > 50 ? 10 : 90;
-  dlg.VolumeSlider()->SetValue(volume);
-  wxCommandEvent moved(wxEVT_SLIDER, dlg.VolumeSlider()->GetId());
-  moved.SetEventObject(dlg.VolumeSlider());
-  dlg.VolumeSlider()->ProcessWindowEvent(moved);
-  EXPECT_EQ(Volume, volume);
-  EXPECT_TRUE(gui_test::PumpUntil([&] {
-    gui_test::PumpFrames();
-    const int knob = KnobAt(dlg.VolumeSlider());
-    return volume < 50 ? knob < volumeBefore : knob > volumeBefore;
-  }));
-  dlg.StopPlayback();
-}
-
 // Over several starts, each with playback: the thumbs are drawn where the
 // values put them, the seek thumb as the playback moves it and the volume
-// thumb as the user drags it.
+// thumb as the user drags it; in the first start after the window was shrunk
+// to its minimum and back (GTK warnings fail the test through the runner).
 TEST_F(PlayerWindowGui, ThumbsShowTheValuesSetInEveryStart) {
   for (int start = 0; start < 3; ++start) {
     SCOPED_TRACE(start);
@@ -216,6 +181,12 @@ TEST_F(PlayerWindowGui, ThumbsShowTheValuesSetInEveryStart) {
     CQuarnoCDRipperDlg& dlg = StartOn(true);
     wxSlider* seek = dlg.SeekSlider();
     wxSlider* volume = dlg.VolumeSlider();
+    if (start == 0) {
+      const wxSize normal = dlg.GetClientSize();
+      dlg.SetClientSize(1, 1);
+      gui_test::PumpFrames();
+      dlg.SetClientSize(normal);
+    }
     gui_test::PumpFrames();
     const int seekAtZero = KnobAt(seek);
     ASSERT_GE(seekAtZero, 0);
@@ -227,11 +198,12 @@ TEST_F(PlayerWindowGui, ThumbsShowTheValuesSetInEveryStart) {
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(gui_test::PumpUntil([&] { return TimeLabel() == (i == 0 ? "00:01" : "00:03"); }));
       values[i] = seek->GetValue();
-      EXPECT_EQ(RangeValue(seek), values[i]);
+      EXPECT_EQ(ui::native::SliderValue(seek), values[i]);  // as GTK holds it
       gui_test::PumpFrames();
       knobs[i] = KnobAt(seek);
     }
     ASSERT_GT(values[0], 0);
+    EXPECT_NEAR(values[1], 3 * 1000 / 30, 1000 / 30);  // per mille of the 30 s track
     EXPECT_GT(knobs[0], seekAtZero);
     EXPECT_GT(knobs[1], knobs[0]);
     EXPECT_NEAR(knobs[0], seekAtZero + (knobs[1] - seekAtZero) * values[0] / values[1], 2);

@@ -17,16 +17,15 @@
 
 namespace {
 
-// Saves the screen's rectangle `area` as the X server shows it, as
-// screenshots/<name>.png: windows of their own, such as an open menu, are in
-// the picture too (and so may be a window of another test lying over the
-// area). A window alone is drawn with gui_test::DrawWindow instead.
-bool SaveScreenArea(const wxRect& area, const std::string& name) {
-  return gui_test::SaveScreenshot(ui::native::GrabScreen(area), name);
+// Every shown child of `window` lies inside its client area.
+void ExpectChildrenInside(wxWindow* window) {
+  const wxRect client(window->GetClientSize());
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsShown()) {
+      EXPECT_TRUE(client.Contains(child->GetRect())) << child->GetName() << " leaves the window";
+    }
+  }
 }
-
-// Whether `inner` lies wholly inside `outer`.
-bool Inside(const wxRect& inner, const wxRect& outer) { return outer.Contains(inner); }
 
 class ScreenshotGui : public MainWindowTest {
  protected:
@@ -35,33 +34,25 @@ class ScreenshotGui : public MainWindowTest {
     // The picture is taken at the size a desktop gives the window; a tiny
     // virtual screen would cut it.
     const wxRect screen = wxDisplay(0u).GetClientArea();
-    if (screen.width < kMinScreenWidth || screen.height < kMinScreenHeight) {
-      GTEST_SKIP() << "screen " << screen.width << "x" << screen.height
-                   << " is too small; run under xvfb-run -s "
-                   << "\"-screen 0 1280x1024x24\"";
+    if (screen.width < 1024 || screen.height < 768) {
+      GTEST_SKIP() << "screen " << gui_test::RectText(screen)
+                   << " is too small; run under xvfb-run -s \"-screen 0 1280x1024x24\"";
     }
   }
-  static constexpr int kMinScreenWidth = 1024;
-  static constexpr int kMinScreenHeight = 768;
 };
 
 TEST_F(ScreenshotGui, MainWindowOnTheDemoDisc) {
   CQuarnoCDRipperDlg& dlg = StartOnDisc({{AudioTrack(185), AudioTrack(243), AudioTrack(201), DataTrack(30)}});
 
-  wxWindow* surface = dlg.Surface();
-  const wxRect client(wxPoint(0, 0), surface->GetClientSize());
   const wxRect toolbar = dlg.ToolBarBand()->GetRect();
-  EXPECT_TRUE(Inside(dlg.MainToolBar()->GetRect(), wxRect(toolbar.GetSize())));
+  EXPECT_TRUE(wxRect(toolbar.GetSize()).Contains(dlg.MainToolBar()->GetRect()));
   const wxRect status = dlg.StatusBar()->GetRect();
   const wxRect list = dlg.TrackList()->GetRect();
   const wxRect drives = dlg.GetDlgItem(res::IDC_DRIVES_GROUP)->GetRect();
   const wxRect player = dlg.GetDlgItem(res::IDC_PLAYER_GROUP)->GetRect();
   const wxRect playerBar = dlg.PlayerToolBar()->GetRect();
 
-  for (wxWindow* child : surface->GetChildren()) {
-    if (!child->IsShown()) continue;
-    EXPECT_TRUE(Inside(child->GetRect(), client)) << child->GetName() << " leaves the window";
-  }
+  ExpectChildrenInside(dlg.Surface());
   // Bands from top to bottom: toolbar, the two groups, the list, the status bar.
   EXPECT_LE(toolbar.GetBottom(), drives.GetTop());
   EXPECT_LE(toolbar.GetBottom(), player.GetTop());
@@ -70,14 +61,12 @@ TEST_F(ScreenshotGui, MainWindowOnTheDemoDisc) {
   EXPECT_LE(list.GetBottom(), status.GetTop());
   EXPECT_LE(drives.GetRight(), player.GetLeft());
   // The combo box in its group; the player's controls in theirs, apart from each other.
-  EXPECT_TRUE(Inside(dlg.DriveCombo()->GetRect(), drives));
+  EXPECT_TRUE(drives.Contains(dlg.DriveCombo()->GetRect()));
   const wxRect seek = dlg.SeekSlider()->GetRect();
   const wxRect volume = dlg.VolumeSlider()->GetRect();
   const wxRect time = dlg.TimeLabel()->GetRect();
   for (const wxRect& r : {seek, volume, time, playerBar}) {
-    EXPECT_TRUE(Inside(r, player)) << r.x << "," << r.y << " " << r.width << "x" << r.height << " not in "
-                                   << player.x << "," << player.y << " " << player.width << "x"
-                                   << player.height;
+    EXPECT_TRUE(player.Contains(r)) << gui_test::RectText(r) << " not in " << gui_test::RectText(player);
   }
   EXPECT_FALSE(playerBar.Intersects(seek));
   EXPECT_FALSE(playerBar.Intersects(volume));
@@ -110,11 +99,7 @@ TEST_F(ScreenshotGui, LogWindowOverTheMainWindow) {
   dlg.AddLog("A failure that stops the job", LogFatal);
   dlg.OnViewLog();
   ASSERT_NE(LogWindow, nullptr);
-  const wxRect client(wxPoint(0, 0), LogWindow->GetClientSize());
-  for (wxWindow* child : LogWindow->GetChildren()) {
-    if (!child->IsShown()) continue;
-    EXPECT_TRUE(Inside(child->GetRect(), client)) << child->GetName() << " leaves the window";
-  }
+  ExpectChildrenInside(LogWindow);
   EXPECT_TRUE(gui_test::SaveScreenshot(gui_test::DrawWindow(LogWindow), "log_window"));
 }
 
@@ -138,12 +123,7 @@ TEST_F(ScreenshotGui, MatchChooserWithSeveralMatches) {
         auto& chooser = dynamic_cast<CFreeDBChoice&>(shown);
         EXPECT_EQ(chooser.MatchList()->GetItemCount(), 3);
         chooser.MatchList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        const wxRect client(wxPoint(0, 0), chooser.GetClientSize());
-        for (wxWindow* child : chooser.GetChildren()) {
-          if (child->IsShown()) {
-            EXPECT_TRUE(Inside(child->GetRect(), client)) << child->GetName();
-          }
-        }
+        ExpectChildrenInside(&chooser);
         EXPECT_LE(chooser.MatchList()->GetRect().GetBottom(), chooser.TrackList()->GetRect().GetTop());
         EXPECT_LE(chooser.TrackList()->GetRect().GetBottom(), chooser.GetDlgItem(IDOK)->GetRect().GetTop());
         EXPECT_TRUE(gui_test::SaveScreenshot(gui_test::DrawWindow(&chooser), "match_chooser"));
@@ -175,7 +155,8 @@ TEST_F(ScreenshotGui, EveryMenuOpen) {
       EXPECT_GT(menu.width, 40);
       wxRect area = dlg.GetScreenRect().Union(menu);
       area.height = std::min(area.height, menu.GetBottom() + 20 - area.y);
-      saved = SaveScreenArea(area, name);
+      // As the X server shows it: the menu, a window of its own, is in the picture.
+      saved = gui_test::SaveScreenshot(ui::native::GrabScreen(area), name);
     };
     open();
     ASSERT_TRUE(gui_test::PumpUntil([&] { return watch.Origin().has_value(); })) << "no menu opened";

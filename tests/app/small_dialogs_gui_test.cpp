@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +32,7 @@
 #include "res/small_dialogs.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/disc_image.h"
+#include "tests/support/gui/x_desktop.h"
 #include "ui/combo_box_ext.h"
 #include "ui/core/control_ids.h"
 #include "ui/hyperlink.h"
@@ -59,9 +59,6 @@ class SmallDialogsGui : public MainWindowTest {
   }
   std::string Settings() const { return FileText(DataFolder() / "Quarno CD Ripper.ini"); }
   static wxTextCtrl* Edit(CEditCD& dlg, int id) { return dlg.GetDlgItemAs<wxTextCtrl>(id); }
-  std::string LastBox(size_t before) const {
-    return boxes_.Shown().size() > before ? boxes_.Shown().back().first : "";
-  }
   static void Screenshot(wxWindow& window, const std::string& name) {
     EXPECT_TRUE(gui_test::SaveScreenshot(gui_test::DrawWindow(&window), name));
   }
@@ -156,7 +153,7 @@ TEST_F(SmallDialogsGui, EditorAppliesOnOkEnterAndSaveToLocalRefusesBadYearsAndEs
     const bool closesOnOk = (row.end == End::Ok || row.end == End::Enter) && *row.box == '\0';
     EXPECT_EQ(stayedOpen, row.end != End::Escape && !closesOnOk);
     EXPECT_EQ(result, closesOnOk ? IDOK : IDCANCEL);
-    EXPECT_EQ(LastBox(boxes), row.box);
+    EXPECT_EQ(boxes_.Shown().size() > boxes ? boxes_.Shown().back().first : "", row.box);
     if (*row.box != '\0') {
       EXPECT_EQ(boxes_.Shown().back().second, "Quarno CD Ripper");  // the product's name as a title
     }
@@ -388,11 +385,8 @@ size_t WalkTab(wxTopLevelWindow& top) {
   TabKeysSeen keys;
   const auto pressTab = [&] {
     const size_t before = keys.reached.size();
-    EXPECT_EQ(std::system("timeout 10 xdotool key Tab"), 0);
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    gui_test::PumpUntil(
-        [&] { return keys.reached.size() > before || std::chrono::steady_clock::now() > bound; });
-    if (keys.reached.size() == before) {
+    EXPECT_TRUE(x_desktop::TypeKeys({"Tab"}));
+    if (!gui_test::PumpUntil([&] { return keys.reached.size() > before; })) {
       ADD_FAILURE() << "Tab reached none of the program's windows";
       return false;
     }

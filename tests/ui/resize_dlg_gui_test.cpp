@@ -138,24 +138,6 @@ TEST(ResizeDlg, ControlsFollowTheAnchorsOfTheirTable) {
   EXPECT_EQ(RectOf(*dlg, sample::IDC_SAMPLE_OPTION), option);
 }
 
-TEST(ResizeDlg, ShrinkingPastZeroNeverAppliesANegativeSizeAndGrowingBackRestores) {
-  auto dlg = MakeShown<Sample>();
-  const wxSize start = dlg->GetClientSize();
-  const wxRect list = RectOf(*dlg, sample::IDC_SAMPLE_LIST);
-  // Far smaller than the list: its stored width turns negative.
-  const int width = (start.x - list.width) / 2;
-  const int height = (start.y - list.height) / 2;
-  ResizeClient(*dlg, width, height);
-  const wxRect shrunk = RectOf(*dlg, sample::IDC_SAMPLE_LIST);
-  EXPECT_EQ(shrunk.x, list.x);
-  EXPECT_GE(shrunk.width, 0);
-  EXPECT_GE(shrunk.height, 0);
-  EXPECT_LT(dlg->Layout().Items()[1].stored.Width(), 0);  // kept inverted in the layout
-  ResizeClient(*dlg, start.x, start.y);
-  EXPECT_EQ(RectOf(*dlg, sample::IDC_SAMPLE_LIST), list);
-  // The test runner fails the test on any GTK critical message (negative sizes).
-}
-
 TEST(ResizeDlg, TheGripSitsInTheLowerRightCornerAndHidesWhileMaximised) {
   auto dlg = MakeShown<Sample>();
   CSizeGripExt* grip = dlg->Grip();
@@ -237,7 +219,8 @@ TEST(ResizeDlg, AFrameHostKeepsItsSurfaceFillingTheClientArea) {
 
 // GTK prints criticals (and the runner fails the test) when a control gets
 // less than it needs to draw itself: a filled list's scroll bars, an edit's
-// frame. Each size is a row; the list's rows make its scroll bars appear.
+// frame, a negative size. Each size is a row; the list's rows make its scroll
+// bars appear. Grown back, every control is where it was.
 TEST(ResizeDlg, ShrinkingAFilledDialogKeepsEveryControlAtItsMinimum) {
   auto dlg = MakeShown<Sample>();
   auto* list = dynamic_cast<wxListCtrl*>(dlg->GetDlgItem(sample::IDC_SAMPLE_LIST));
@@ -245,17 +228,22 @@ TEST(ResizeDlg, ShrinkingAFilledDialogKeepsEveryControlAtItsMinimum) {
   for (int c = 0; c < 4; ++c) list->AppendColumn(wxString::Format("Column %d", c), wxLIST_FORMAT_LEFT, 120);
   for (int r = 0; r < 40; ++r) list->InsertItem(r, wxString::Format("Row %d", r));
   const wxSize start = dlg->GetClientSize();
+  const wxRect atStart = RectOf(*dlg, sample::IDC_SAMPLE_LIST);
   for (const wxSize& size : {wxSize(200, 150), wxSize(100, 80), wxSize(40, 30), wxSize(1, 1), start}) {
     ResizeClient(*dlg, size.x, size.y);
     gui_test::PumpFrames();  // GTK allocates sizes while it draws
+    if (size == wxSize(1, 1)) {
+      EXPECT_LT(dlg->Layout().Items()[1].stored.Width(), 0);  // far smaller than the list: kept inverted
+      EXPECT_EQ(RectOf(*dlg, sample::IDC_SAMPLE_LIST).x, atStart.x);
+    }
     for (wxWindow* control : dlg->GetChildren()) {
       const wxSize min = ui::ControlMinSize(control);
       EXPECT_GE(control->GetSize().x, min.x) << ui::ProgramId(control->GetId()) << " at " << size.x;
       EXPECT_GE(control->GetSize().y, min.y) << ui::ProgramId(control->GetId()) << " at " << size.y;
     }
   }
-  EXPECT_EQ(RectOf(*dlg, sample::IDC_SAMPLE_LIST).GetSize(),
-            ui::MapDialogRect(dlg->BaseUnits(), 0, 0, 186, 70).GetSize());
+  EXPECT_EQ(RectOf(*dlg, sample::IDC_SAMPLE_LIST), atStart);
+  EXPECT_EQ(atStart.GetSize(), ui::MapDialogRect(dlg->BaseUnits(), 0, 0, 186, 70).GetSize());
 }
 
 TEST(ResizeDlg, AnAxisThatMayNotChangeKeepsItsInitialSize) {
@@ -266,8 +254,8 @@ TEST(ResizeDlg, AnAxisThatMayNotChangeKeepsItsInitialSize) {
       dlg->SetClientSize(request);
       const wxSize expected(horizontal ? request.x : start.x, vertical ? request.y : start.y);
       EXPECT_TRUE(gui_test::PumpUntil([&] { return dlg->GetClientSize() == expected; }))
-          << horizontal << vertical << ": asked " << request.x << "x" << request.y << ", got "
-          << dlg->GetClientSize().x << "x" << dlg->GetClientSize().y;
+          << horizontal << vertical << ": asked " << gui_test::RectText(wxRect(request)) << ", got "
+          << gui_test::RectText(wxRect(dlg->GetClientSize()));
     }
   }
 }

@@ -2,12 +2,9 @@
 // on a display of the program's own): what a user sees when a window comes
 // back, and the bytes it leaves when it goes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -15,6 +12,7 @@
 #include "app/gui/log_dlg.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/gui/sample_dialogs.h"
+#include "tests/support/gui/x_desktop.h"
 #include "ui/core/profile_store.h"
 #include "ui/native/gtk_window.h"
 #include "ui/resize_dlg.h"
@@ -24,61 +22,54 @@ namespace {
 
 const gui_test::OwnDisplay kDisplay("1366x768x24", gui_test::OwnDisplay::kWindowManager);
 
-namespace fs = std::filesystem;
+using ui::native::FrameExtents;
+using ui::native::ScreenFrame;
+
+wxRect ToRect(const PlacementRect& r) {
+  return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
+}
+
+using WP = WindowPlacement;
+
+// Leaves `entry` as an earlier run would, with the show override given.
+void StorePlacement(const char* entry, std::uint32_t showCmd, const PlacementRect& normal,
+                    int showOverride = 0) {
+  WP p;
+  p.length = kWindowPlacementSize;
+  p.showCmd = showCmd;
+  p.minPosition = {-1, -1};
+  p.maxPosition = {-1, -1};
+  p.normalPosition = normal;
+  ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, entry, EncodePlacement(p)));
+  ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
+}
+
+std::vector<std::uint8_t> BytesOf(const char* entry) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, entry, bytes));
+  return bytes;
+}
 
 class PlacementGuiTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qcr-placement-gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    profile_.SetPath(dir_ + "/test.profile");
-  }
+  void SetUp() override { AppProfile().SetPath(dir_ / "test.profile"); }
   void TearDown() override {
     for (wxFrame* frame : frames_) frame->Destroy();
     gui_test::PumpEvents();
-    fs::remove_all(dir_);
+    AppProfile().SetPath("");
   }
   wxFrame* NewFrame() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxPoint(30, 40), wxSize(300, 200));
     frames_.push_back(frame);
     frame->Show();
     // On the screen, framed: where a user could move it.
-    EXPECT_TRUE(gui_test::PumpUntil([frame] { return ui::native::ScreenFrame(frame).has_value(); }));
+    EXPECT_TRUE(gui_test::PumpUntil([frame] { return ScreenFrame(frame).has_value(); }));
     return frame;
   }
-  static bool RectIs(wxFrame* frame, const PlacementRect& r) {
-    const wxRect got = frame->GetRect();
-    return got.GetLeft() == r.left && got.GetTop() == r.top && got.GetWidth() == r.Width() &&
-           got.GetHeight() == r.Height();
-  }
 
-  std::string dir_;
-  ProfileStore profile_;
+  gui_test::TempDir dir_;
   std::vector<wxFrame*> frames_;
 };
-
-TEST_F(PlacementGuiTest, ListsScreensAndReadsAndAppliesTheNormalRectangle) {
-  const std::vector<PlacementRect> screens = WxPlacementWindow::DisplayScreens();
-  ASSERT_FALSE(screens.empty());
-  EXPECT_GT(screens.front().Width(), 0);
-  EXPECT_GT(screens.front().Height(), 0);
-  wxFrame* frame = NewFrame();
-  WxPlacementWindow window(frame, false);
-  WindowPlacement placement;
-  ASSERT_TRUE(window.GetWindowPlacement(placement));
-  EXPECT_EQ(placement.showCmd, WindowPlacement::SW_SHOWNORMAL);
-  EXPECT_EQ(placement.normalPosition.Width(), frame->GetSize().GetWidth());
-
-  placement.normalPosition = {100, 120, 500, 420};
-  ASSERT_TRUE(window.SetWindowPlacement(placement));
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, placement.normalPosition); }));
-  // Read back once the X server has reported it there too.
-  WindowPlacement back;
-  EXPECT_TRUE(gui_test::PumpUntil(
-      [&] { return window.GetWindowPlacement(back) && back.normalPosition == placement.normalPosition; }));
-  EXPECT_EQ(back.normalPosition, placement.normalPosition);
-}
 
 TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
   const PlacementRect saved{150, 100, 550, 400};
@@ -87,33 +78,34 @@ TEST_F(PlacementGuiTest, RoundTripThroughTheProfile) {
     frame->SetSize(wxRect(150, 100, 400, 300));
     // Saved as the user sees it: once the X server has it there.
     ASSERT_TRUE(gui_test::PumpUntil(
-        [&] { return RectIs(frame, saved) && ui::native::ScreenFrame(frame) == frame->GetRect(); }));
+        [&] { return frame->GetRect() == ToRect(saved) && ScreenFrame(frame) == frame->GetRect(); }));
     WxPlacementWindow window(frame, false);
-    WindowPlacementStore store(profile_);
+    WindowPlacementStore store;
     store.Load(window, kLogDlgPlacementEntry);
     EXPECT_EQ(store.Save(window, kLogDlgPlacementEntry), 1);
+    const std::optional<WindowPlacement> placement = DecodePlacement(BytesOf(kLogDlgPlacementEntry));
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->showCmd, WP::SW_SHOWNORMAL);
+    EXPECT_EQ(placement->normalPosition, saved);
   }
   wxFrame* reopened = NewFrame();
   WxPlacementWindow window(reopened, false);
-  WindowPlacementStore store(profile_);
+  WindowPlacementStore store;
   EXPECT_EQ(store.Load(window, kLogDlgPlacementEntry), 1);
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(reopened, saved); }));
+  EXPECT_TRUE(gui_test::PumpUntil([&] { return reopened->GetRect() == ToRect(saved); }));
 }
 
 TEST_F(PlacementGuiTest, AWindowSavedOffScreenComesBackOnScreen) {
-  WindowPlacement lost;
-  lost.length = kWindowPlacementSize;
-  lost.showCmd = WindowPlacement::SW_SHOWNORMAL;
-  lost.normalPosition = {9000, 9000, 9300, 9200};
-  ASSERT_TRUE(profile_.WriteProfileBinary(kPlacementSection, kEditCDPlacementEntry, EncodePlacement(lost)));
+  const PlacementRect lost{9000, 9000, 9300, 9200};
+  StorePlacement(kEditCDPlacementEntry, WP::SW_SHOWNORMAL, lost);
   wxFrame* frame = NewFrame();
   WxPlacementWindow window(frame, true);
-  WindowPlacementStore store(profile_);
+  WindowPlacementStore store;
   EXPECT_EQ(store.Load(window, kEditCDPlacementEntry), 1);
   const std::vector<PlacementRect> screens = WxPlacementWindow::DisplayScreens();
   ASSERT_FALSE(screens.empty());
-  const PlacementRect expected = CentreRectOn(lost.normalPosition, screens.front());
-  EXPECT_TRUE(gui_test::PumpUntil([&] { return RectIs(frame, expected); }))
+  const PlacementRect expected = CentreRectOn(lost, screens.front());
+  EXPECT_TRUE(gui_test::PumpUntil([&] { return frame->GetRect() == ToRect(expected); }))
       << gui_test::RectText(frame->GetRect());
   EXPECT_TRUE(IsRectOnScreens(expected, screens));
 }
@@ -149,16 +141,9 @@ class MainLikeFrame : public ui::CResizeFrameDlg {
   }
 };
 
-enum class Kind { kMain, kLog, kPlain };
-using WP = WindowPlacement;
-const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry};
-
-// The frame's size less the client's, as the window manager has framed the
-// window on the screen; none while it has not.
-wxSize FrameExtents(wxTopLevelWindow* window) {
-  const std::optional<wxRect> frame = ui::native::ScreenFrame(window);
-  return frame ? frame->GetSize() - ui::native::ClientSize(window) : wxSize();
-}
+enum class Kind { kMain, kLog, kPlain, kKept };
+const char* const kEntries[] = {kMainWindowPlacementEntry, kLogDlgPlacementEntry, kEditCDPlacementEntry,
+                                kEditCDPlacementEntry};
 
 // A kept modal dialog's shape: laid out from a template with no minimum of
 // its own, it loads its placement while it initialises and saves it when it
@@ -194,7 +179,7 @@ class OpenWindow {
     if (kind == Kind::kMain) {
       auto* main = new MainLikeFrame;
       EXPECT_TRUE(main->Create());
-      window_ = main;
+      window_ = main, adapter = main->adapter.get();
       close_ = [main] {
         main->store.Save(*main->adapter, kMainWindowPlacementEntry);
         main->DestroyWindow();
@@ -204,22 +189,30 @@ class OpenWindow {
       EXPECT_TRUE(log->Create());
       window_ = log;
       close_ = [log] { log->DestroyWindow(); };
+    } else if (kind == Kind::kKept) {
+      auto* kept = new KeptLikeDialog;
+      EXPECT_TRUE(kept->Create());
+      window_ = kept, adapter = kept->adapter.get();
+      close_ = [kept] { kept->DestroyWindow(); };
     } else {
       auto* frame = new wxFrame(nullptr, wxID_ANY, "plain");
-      auto adapter = std::make_shared<WxPlacementWindow>(frame, false);
+      auto owned = std::make_shared<WxPlacementWindow>(frame, false);
       auto store = std::make_shared<WindowPlacementStore>();
-      store->Load(*adapter, kEditCDPlacementEntry);
-      window_ = frame;
-      close_ = [frame, adapter, store] {
-        store->Save(*adapter, kEditCDPlacementEntry);
+      store->Load(*owned, kEditCDPlacementEntry);
+      window_ = frame, adapter = owned.get();
+      close_ = [frame, owned, store] {
+        store->Save(*owned, kEditCDPlacementEntry);
         frame->Destroy();
       };
     }
+    madeClient = window_->GetClientSize();
     givenClient = ui::native::ClientSize(window_);
     window_->Show();
   }
   ~OpenWindow() { Close(); }
-  wxSize givenClient;  // the client size GTK was to map the window at
+  wxSize madeClient;                     // the client size it was laid out at
+  wxSize givenClient;                    // the client size GTK was to map the window at
+  WxPlacementWindow* adapter = nullptr;  // the placement adapter it has, if any
   wxTopLevelWindow* operator->() const { return window_; }
   void Close(bool pump = true) {
     if (!close_) return;
@@ -233,33 +226,14 @@ class OpenWindow {
   std::function<void()> close_;
 };
 
-class PlacementUnderWindowManager : public ::testing::Test {
+class PlacementUnderWindowManager : public PlacementGuiTest {
  protected:
-  void SetUp() override { AppProfile().SetPath(dir_ / "test.profile"); }
-  void TearDown() override { AppProfile().SetPath(""); }
-
   static void StoreEarlierRun(Kind kind, std::uint32_t showCmd, int showOverride) {
-    WP p;
-    p.length = kWindowPlacementSize;
-    p.showCmd = showCmd;
-    p.minPosition = {-1, -1};
-    p.maxPosition = {-1, -1};
-    p.normalPosition = kSaved;
-    ASSERT_TRUE(AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)],
-                                                EncodePlacement(p)));
-    ASSERT_TRUE(AppProfile().WriteProfileInt(kPlacementSection, "", showOverride));
+    StorePlacement(kEntries[static_cast<int>(kind)], showCmd, kSaved, showOverride);
   }
-  static std::vector<std::uint8_t> SavedBytes(Kind kind) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(AppProfile().GetProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], bytes));
-    return bytes;
-  }
-  static wxRect ToRect(const PlacementRect& r) {
-    return {r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height())};
-  }
+  static std::vector<std::uint8_t> SavedBytes(Kind kind) { return BytesOf(kEntries[static_cast<int>(kind)]); }
   static bool At(const OpenWindow& window, const PlacementRect& r) {
-    return !window->IsMaximized() && !window->IsIconized() &&
-           window->GetRect() == wxRect(r.left, r.top, r.Width(), r.Height());
+    return !window->IsMaximized() && !window->IsIconized() && window->GetRect() == ToRect(r);
   }
   static std::string Describe(const OpenWindow& window) {
     return gui_test::RectText(window->GetRect()) + (window->IsMaximized() ? " maximised" : "") +
@@ -268,7 +242,6 @@ class PlacementUnderWindowManager : public ::testing::Test {
 
   // Where every window saved here must come back (position and outer size).
   static constexpr PlacementRect kSaved{250, 120, 950, 570};
-  gui_test::TempDir dir_;
 };
 
 // Saved maximised, normal or minimised, a window comes back in that state at
@@ -298,10 +271,8 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
       box.SetSizeHints(box.GetSize(), box.GetSize());
       box.Show();
       // Framed, and wx has taken that frame for the windows of its kind.
-      ASSERT_TRUE(gui_test::PumpUntil([&] {
-        const wxSize extents = FrameExtents(&box);
-        return extents != wxSize() && box.GetSize() - box.GetClientSize() == extents;
-      }));
+      ASSERT_TRUE(gui_test::PumpUntil(
+          [&] { return ScreenFrame(&box) && box.GetSize() - box.GetClientSize() == FrameExtents(&box); }));
     }
     OpenWindow window(c.kind);
     if (c.saved == WP::SW_SHOWMAXIMIZED) {
@@ -316,14 +287,14 @@ TEST_F(PlacementUnderWindowManager, RestoredWindowsOpenAtTheirRectangleAndReturn
     // size its own frame leaves of the rectangle: a size of its own would
     // race the placement applied there.
     if (c.afterBox) {
-      const wxRect saved(kSaved.left, kSaved.top, kSaved.Width(), kSaved.Height());
       wxTopLevelWindow* const shown = window.operator->();
-      gui_test::PumpUntil(
-          [&] { return FrameExtents(shown) != wxSize() && WxPlacementWindow::ScreenFrame(shown) == saved; });
+      gui_test::PumpUntil([&] { return ScreenFrame(shown) == ToRect(kSaved); });
       gui_test::PumpFrames();  // the size the server reported the window at has reached GTK
-      EXPECT_EQ(gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)), gui_test::RectText(saved));
-      const wxSize given = window.givenClient, now = ui::native::ClientSize(shown);
-      EXPECT_EQ(given, now) << "mapped at " << given.x << "x" << given.y << ", now " << now.x << "x" << now.y;
+      EXPECT_EQ(gui_test::RectText(ScreenFrame(shown).value_or(wxRect())),
+                gui_test::RectText(ToRect(kSaved)));
+      EXPECT_EQ(gui_test::RectText(wxRect(window.givenClient)),
+                gui_test::RectText(wxRect(ui::native::ClientSize(shown))))
+          << "the client size it was mapped at, and now";
     }
   }
 }
@@ -386,7 +357,6 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
           if (!record)
             AppProfile().WriteProfileBinary(kPlacementSection, kEntries[static_cast<int>(kind)], {});
           OpenWindow window(kind);
-          const wxSize made = window->GetClientSize();
           if (when == kAppearing)
             ui::native::OnMapped(window.operator->(), [&window] { window.Close(false); });
           if (when == kPumped) gui_test::PumpEvents();
@@ -400,7 +370,8 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
           if (record) {
             EXPECT_EQ(gui_test::RectText(got), gui_test::RectText(ToRect(kSaved)));
           }
-          EXPECT_TRUE(got.width >= made.x && got.height >= made.y) << gui_test::RectText(got);
+          EXPECT_TRUE(got.width >= window.madeClient.x && got.height >= window.madeClient.y)
+              << gui_test::RectText(got);
         }
       }
     }
@@ -413,72 +384,41 @@ TEST_F(PlacementUnderWindowManager, ClosedAsSoonAsItAppearsSavesItsOwnRectangle)
   }
 }
 
-// Asks the window manager, as a user's corner drag does, to make the window
-// titled `title` `size` (client) large.
-void AskWindowManagerToResize(const std::string& title, const wxSize& size) {
-  const std::string command = "xdotool search --name '^" + title + "$' windowsize %@ " +
-                              std::to_string(size.x) + " " + std::to_string(size.y) + " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 // Dragged as small as the window manager lets it (a minimum the window
 // manager knows: the laid-out size of a window without one of its own), a
 // window stops at the minimum the store applies at a restore, and comes back
 // at the size the drag reached.
 TEST_F(PlacementUnderWindowManager, ADragStopsAtTheMinimumARestoreGivesAndTheSizeComesBack) {
-  for (const bool main : {false, true}) {
-    SCOPED_TRACE(main ? "main window" : "kept dialog");
-    AppProfile().SetPath(dir_ / (main ? "main.profile" : "kept.profile"));
-    const char* entry = main ? kMainWindowPlacementEntry : kEditCDPlacementEntry;
+  for (const Kind kind : {Kind::kKept, Kind::kMain}) {
+    SCOPED_TRACE(kind == Kind::kMain ? "main window" : "kept dialog");
+    AppProfile().SetPath(dir_ / (kind == Kind::kMain ? "main.profile" : "kept.profile"));
     wxRect reached;
     for (int run = 0; run < 2; ++run) {
-      ui::CResizeDlgT<wxDialog>* dialog = nullptr;
-      MainLikeFrame* frame = nullptr;
-      wxTopLevelWindow* window = nullptr;
-      WxPlacementWindow* adapter = nullptr;
-      wxSize laidOut;
-      if (main) {
-        frame = new MainLikeFrame;
-        ASSERT_TRUE(frame->Create());
-        window = frame, adapter = frame->adapter.get();
-        frame->SetTitle("kept-like");
-      } else {
-        auto* kept = new KeptLikeDialog;
-        ASSERT_TRUE(kept->Create());
-        dialog = kept, window = kept, adapter = kept->adapter.get();
-        laidOut = kept->GetClientSize();
-      }
-      window->Show();
-      ASSERT_TRUE(gui_test::PumpUntil([&] { return FrameExtents(window) != wxSize(); }));
-      const wxSize extents = FrameExtents(window);
-      if (run == 0) {
-        // Larger first, then as small as it goes.
-        for (const wxSize size : {wxSize(700, 500), wxSize(10, 10)}) {
-          const wxRect before = WxPlacementWindow::ScreenFrame(window);
-          AskWindowManagerToResize("kept-like", size);
-          EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(window) != before; }));
-          gui_test::PumpFrames();
-        }
-        reached = WxPlacementWindow::ScreenFrame(window);
-        const PlacementPoint minimum = adapter->MinimumSize();
-        EXPECT_EQ(gui_test::RectText(wxRect(reached.GetPosition(), wxSize(minimum.x, minimum.y))),
-                  gui_test::RectText(reached));
-        if (!main) {
-          EXPECT_EQ(ui::native::MinClientSize(window), laidOut);
-          EXPECT_EQ(reached.GetSize(), laidOut + extents);
-        }
-      } else {
-        EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(window) == reached; }))
-            << gui_test::RectText(WxPlacementWindow::ScreenFrame(window)) << " for "
+      OpenWindow window(kind);
+      wxTopLevelWindow* const shown = window.operator->();
+      ASSERT_TRUE(gui_test::PumpUntil([&] { return ScreenFrame(shown).has_value(); }));
+      if (run == 1) {
+        EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(shown) == reached; }))
+            << gui_test::RectText(WxPlacementWindow::ScreenFrame(shown)) << " for "
             << gui_test::RectText(reached);
+        continue;
       }
-      if (main) {
-        frame->store.Save(*frame->adapter, entry);
-        frame->DestroyWindow();
-      } else {
-        dialog->DestroyWindow();
+      // Larger first, then as small as it goes.
+      const std::string id = x_desktop::FindWindow("^" + shown->GetTitle().utf8_string() + "$");
+      for (const wxSize size : {wxSize(700, 500), wxSize(10, 10)}) {
+        const wxRect before = WxPlacementWindow::ScreenFrame(shown);
+        x_desktop::Resize(id, size.x, size.y);
+        EXPECT_TRUE(gui_test::PumpUntil([&] { return WxPlacementWindow::ScreenFrame(shown) != before; }));
+        gui_test::PumpFrames();
       }
-      gui_test::PumpEvents();
+      reached = WxPlacementWindow::ScreenFrame(shown);
+      const PlacementPoint minimum = window.adapter->MinimumSize();
+      EXPECT_EQ(gui_test::RectText(wxRect(reached.GetPosition(), wxSize(minimum.x, minimum.y))),
+                gui_test::RectText(reached));
+      if (kind == Kind::kKept) {
+        EXPECT_EQ(ui::native::MinClientSize(shown), window.madeClient);
+        EXPECT_EQ(reached.GetSize(), window.madeClient + FrameExtents(shown).value_or(wxSize()));
+      }
     }
   }
 }

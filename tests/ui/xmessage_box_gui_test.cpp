@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
@@ -44,20 +43,12 @@ wxString LabelOf(CXMessageDialog& box, int id) {
 
 class XMessageBoxTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qcr-xmbgui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    AppProfile().SetPath(dir_ + "/test.profile");
-  }
-  void TearDown() override {
-    AppProfile().SetPath("");
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { AppProfile().SetPath(dir_ / "test.profile"); }
+  void TearDown() override { AppProfile().SetPath(""); }
   static std::string ProgramName() {
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetFullName().utf8_string();
   }
-  std::string dir_;
+  gui_test::TempDir dir_;
 };
 
 TEST_F(XMessageBoxTest, TheActionChooserFitsItsControlsAndReturnsTheClickAndTheCheckBox) {
@@ -216,7 +207,7 @@ TEST_F(XMessageBoxTest, StringIdsCaptionCtrlCAndReport) {
     data = d;
   };
   OnBox([](CXMessageDialog& box) {
-    EXPECT_EQ(box.GetTitle(), "Error");  // a missing caption
+    EXPECT_EQ(box.GetTitle(), "Error");                                               // a missing caption
     EXPECT_EQ(box.GetDlgItemAs<wxStaticText>(kXmbFirstTextId)->GetLabelText(), "M");  // looked up
     gui_test::PressKey(&box, 'C', true);
     EXPECT_EQ(gui_test::ReadClipboardText(),
@@ -236,9 +227,9 @@ TEST_F(XMessageBoxTest, StringIdsCaptionCtrlCAndReport) {
 // name holds.
 TEST_F(XMessageBoxTest, HelpOpensTheHelpPageWithTheDesktopHandlerWhenThereIsOne) {
   gui_test::RecordingXdgOpen xdg;
-  const std::string page = dir_ + "/My Help; echo $(id).html";
+  const std::string page = dir_ / "My Help; echo $(id).html";
   std::ofstream(page) << "<html></html>";
-  for (const std::string& missing : {dir_ + "/missing.html", dir_})
+  for (const std::string& missing : {dir_ / "missing.html", dir_.path()})
     EXPECT_FALSE(OpenHelpPage(missing)) << missing;
   EXPECT_TRUE(OpenHelpPage(page));
   EXPECT_EQ(xdg.Opened(true), page + "|");

@@ -1,17 +1,15 @@
 // Driving and measuring windows on the X server through xdotool, xwininfo,
-// xprop and import.
+// xprop, and the screen as GTK reads it.
 #include "tests/support/gui/x_desktop.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include "tests/rip/rip_test_util.h"
+#include "ui/native/gtk_controls.h"
 
 namespace x_desktop {
 
@@ -26,10 +24,12 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return true;
 }
 
-std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {}) {
-  args.insert(args.begin(), "xdotool");
+// Runs xdotool, ended after 10 s so a stuck run fails a test instead of hanging it.
+std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {},
+                    int* exitCode = nullptr) {
+  args.insert(args.begin(), {"timeout", "10", "xdotool"});
   args.insert(args.end(), more.begin(), more.end());
-  return RunTool(args);
+  return RunTool(args, exitCode);
 }
 
 std::string At(int v) { return std::to_string(std::max(0, v)); }  // the screen's edge stops the pointer
@@ -90,19 +90,22 @@ std::string ActiveWindow() {
   return id == 0 ? std::string() : std::to_string(id);
 }
 
-std::string FocusedWindow() { return Xdotool({"getwindowfocus"}); }
-
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound) {
-  return !window.empty() &&
-         PollUntil([&] { return ActiveWindow() == window && FocusedWindow() == window; }, bound, 20ms);
+  // The active window, holding the X input focus.
+  const auto taken = [&] { return ActiveWindow() == window && Xdotool({"getwindowfocus"}) == window; };
+  return !window.empty() && PollUntil(taken, bound, 20ms);
 }
 
 void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", window}); }
 
+bool TypeKeys(const std::vector<std::string>& keys) {
+  int code = -1;
+  Xdotool({"key", "--delay", "100"}, keys, &code);
+  return code == 0;
+}
+
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-  if (!WaitForKeyboard(window)) return false;
-  Xdotool({"key", "--delay", "100"}, keys);
-  return true;
+  return WaitForKeyboard(window) && TypeKeys(keys);
 }
 
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys) {
@@ -136,16 +139,10 @@ void DragCorner(const std::string& window, int dx, int dy) {
   Drag(g.x + g.w - 2, g.y + g.h + 3, dx, dy);
 }
 
+void Resize(const std::string& window, int w, int h) { Xdotool({"windowsize", window, At(w), At(h)}); }
+
 wxImage ScreenImage(const Geometry& area) {
-  namespace fs = std::filesystem;
-  const fs::path file = fs::temp_directory_path() / ("qcr-screen-" + std::to_string(::getpid()) + ".png");
-  RunTool({"import", "-window", "root", "-crop",
-           At(area.w) + "x" + At(area.h) + "+" + At(area.x) + "+" + At(area.y), file.string()});
-  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-  wxImage image;
-  if (fs::exists(file)) image.LoadFile(file.string(), wxBITMAP_TYPE_PNG);
-  fs::remove(file);
-  return image;
+  return ui::native::GrabScreen({std::max(0, area.x), std::max(0, area.y), area.w, area.h});
 }
 
 }  // namespace x_desktop

@@ -1,7 +1,8 @@
 // Driving and measuring windows on the X server as a user and a window
-// manager see them, through xdotool, xwininfo, xprop and ImageMagick's
-// import: for tests that run the program as a process on a display of their
-// own. Windows are named by their X ids in decimal, as xdotool prints them.
+// manager see them, through xdotool, xwininfo and xprop (the screen's pixels
+// as GTK reads them): for tests that run the program as a process on a
+// display of their own. Windows are named by their X ids in decimal, as
+// xdotool prints them.
 #pragma once
 
 #include <wx/image.h>
@@ -33,17 +34,17 @@ std::string FindWindow(const std::string& pattern, std::chrono::milliseconds bou
 // Whether none is left, waiting for that up to `bound`.
 bool WaitUntilGone(const std::string& pattern, std::chrono::milliseconds bound = 5s);
 
-// The window manager's active window (_NET_ACTIVE_WINDOW) and the window
-// with the X input focus; "" when none.
+// The window manager's active window (_NET_ACTIVE_WINDOW); "" when none.
 std::string ActiveWindow();
-std::string FocusedWindow();
 // Waits up to `bound` until `window` is what a user sees take the keyboard:
 // the active window, holding the input focus.
 bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound = 10s);
 // Asks the window manager to make `window` active (as a task bar does) and waits for that.
 void Activate(const std::string& window);
-// Keys typed 100 ms apart once `window` has taken the keyboard (false,
-// typing nothing, when it did not).
+// Keys typed 100 ms apart at whatever holds the keyboard; false when
+// xdotool failed or had to be ended (every xdotool run is ended after 10 s).
+bool TypeKeys(const std::vector<std::string>& keys);
+// The same once `window` has taken the keyboard (false, typing nothing, when it did not).
 bool Keys(const std::string& window, const std::vector<std::string>& keys);
 // Keys typed into `window` after giving it the input focus: on a display
 // without a window manager, where nothing else gives it.
@@ -56,6 +57,8 @@ void Drag(int x, int y, int dx, int dy);
 void DoubleClickTitle(const std::string& window);
 void DragTitle(const std::string& window, int dx, int dy);
 void DragCorner(const std::string& window, int dx, int dy);  // by the frame's lower right corner
+// Asks the window manager, as a corner drag does, for a client `w` x `h` large.
+void Resize(const std::string& window, int w, int h);
 
 // What the screen shows in `area`; not IsOk() when it could not be read.
 wxImage ScreenImage(const Geometry& area);
