@@ -24,10 +24,14 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return true;
 }
 
-// Runs xdotool, ended after 10 s so a stuck run fails a test instead of hanging it.
+// Runs xdotool; a bounded run is ended after 10 s, so a stuck one fails a
+// test instead of hanging it. Only typing at whatever holds the keyboard is
+// bounded: the same bound around the pointer's drags made openbox miss
+// title-bar drags.
 std::string Xdotool(std::vector<std::string> args, const std::vector<std::string>& more = {},
-                    int* exitCode = nullptr) {
-  args.insert(args.begin(), {"timeout", "10", "xdotool"});
+                    int* exitCode = nullptr, bool bounded = false) {
+  args.insert(args.begin(), "xdotool");
+  if (bounded) args.insert(args.begin(), {"timeout", "10"});
   args.insert(args.end(), more.begin(), more.end());
   return RunTool(args, exitCode);
 }
@@ -100,12 +104,15 @@ void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", 
 
 bool TypeKeys(const std::vector<std::string>& keys) {
   int code = -1;
-  Xdotool({"key", "--delay", "100"}, keys, &code);
+  Xdotool({"key", "--delay", "100"}, keys, &code, true);
   return code == 0;
 }
 
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-  return WaitForKeyboard(window) && TypeKeys(keys);
+  if (!WaitForKeyboard(window)) return false;
+  int code = -1;
+  Xdotool({"key", "--delay", "100"}, keys, &code);
+  return code == 0;
 }
 
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys) {

@@ -42,7 +42,7 @@ bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound 
 // Asks the window manager to make `window` active (as a task bar does) and waits for that.
 void Activate(const std::string& window);
 // Keys typed 100 ms apart at whatever holds the keyboard; false when
-// xdotool failed or had to be ended (every xdotool run is ended after 10 s).
+// xdotool failed or had to be ended after 10 s.
 bool TypeKeys(const std::vector<std::string>& keys);
 // The same once `window` has taken the keyboard (false, typing nothing, when it did not).
 bool Keys(const std::string& window, const std::vector<std::string>& keys);
