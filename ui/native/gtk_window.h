@@ -25,10 +25,10 @@ bool IsMapped(const wxTopLevelWindow* window);
 std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window);
 
 // The frame's size less the client's: of the window itself while it is
-// framed on the screen, else of another window of the program on the screen
-// framed alike (resizable or not, decorated or not, neither maximised nor
-// minimised), else the last seen of a window of its kind; nullopt when none
-// has been framed.
+// framed on the screen, else as the window manager declares it for the
+// window on its way to the screen, else as the window manager answers for
+// the window while it is hidden (realizing it for that, waiting a moment at
+// most); nullopt without a window manager that answers.
 std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window);
 
 // The client size GTK has for the window: its size on the screen, or the one
