@@ -37,9 +37,9 @@ wxSize ClientSize(const wxTopLevelWindow* window);
 
 // Puts the frame of `window` at `frame`: on the screen at once, the client
 // taking what the real frame leaves of it; a hidden window takes the size
-// for its layout, and GTK maps it at the client size that a frame of its
-// kind leaves. Without any frame known, wx places it with a frame of its
-// own guess. False when the window has no GTK window.
+// for its layout, and GTK maps it at the client size its frame leaves.
+// Without a frame known (no window manager answers), wx places it with a
+// frame of its own guess. False when the window has no GTK window.
 bool PlaceFrame(wxTopLevelWindow* window, const wxRect& frame);
 
 // Calls `mapped` each time the window reaches the screen (GTK's map event,
