@@ -9,6 +9,8 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace ui::native {
@@ -28,13 +30,6 @@ GdkWindow* MappedGdkWindow(const wxTopLevelWindow* window) {
   // the screen once the X server says so (the window manager has taken it).
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk));
   return gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_WITHDRAWN) == 0 ? gdk : nullptr;
-}
-
-// The frame extents last seen on the screen of a window of each kind: with
-// and without resize handles (the frame of a window of fixed size has none).
-std::optional<wxSize>& SeenExtents(const wxTopLevelWindow* window) {
-  static std::optional<wxSize> seen[2];
-  return seen[window->HasFlag(wxRESIZE_BORDER) ? 1 : 0];
 }
 
 // The frame the window manager declares around the window
@@ -59,6 +54,14 @@ std::optional<wxSize> DeclaredExtents(GdkWindow* gdk) {
   return extents;
 }
 
+// The size hints the window manager has of the window; no flags when none.
+XSizeHints NormalHints(GdkWindow* gdk) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &hints, &supplied) == 0) hints.flags = 0;
+  return hints;
+}
+
 // The frame's rectangle and extents of a window on the screen, both as the
 // X server has them (GTK's idea of the client's size may lag behind).
 std::optional<std::pair<wxRect, wxSize>> FrameOnScreen(const wxTopLevelWindow* window) {
@@ -73,25 +76,49 @@ std::optional<std::pair<wxRect, wxSize>> FrameOnScreen(const wxTopLevelWindow* w
   if (!extents || r.width - extents->x != gdk_window_get_width(gdk) ||
       r.height - extents->y != gdk_window_get_height(gdk))
     return std::nullopt;
-  if (!window->IsMaximized() && !window->IsIconized()) SeenExtents(window) = extents;
   return std::make_pair(wxRect(r.x, r.y, r.width, r.height), *extents);
 }
 
-// The extents of a window of the program on the screen that the window
-// manager frames as it frames `window`: resizable or not (a window of fixed
-// size gets no resize handles), decorated or not, neither maximised nor
-// minimised.
-std::optional<wxSize> ExtentsOfAlike(const wxTopLevelWindow* window) {
-  const long kinds = wxRESIZE_BORDER | wxCAPTION | wxBORDER_NONE;
-  for (const wxWindow* other : wxTopLevelWindows) {
-    const auto* top = dynamic_cast<const wxTopLevelWindow*>(other);
-    if (top == nullptr || top == window ||
-        (top->GetWindowStyleFlag() & kinds) != (window->GetWindowStyleFlag() & kinds) || top->IsMaximized() ||
-        top->IsIconized())
-      continue;
-    if (const auto frame = FrameOnScreen(top)) return frame->second;
+// The frame the window manager would put around a window it has not taken
+// (_NET_REQUEST_FRAME_EXTENTS): its answer for the window as it is now, its
+// size hints and decorations included; a window not yet realized is
+// realized to be asked about. Nullopt at once without a window manager that
+// answers, and when it has not answered within a moment.
+std::optional<wxSize> AskedExtents(GtkWidget* widget) {
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  if (!GDK_IS_X11_SCREEN(screen) ||
+      !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+    return std::nullopt;
+  gtk_widget_realize(widget);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (!gtk_window_get_resizable(GTK_WINDOW(widget)) && (NormalHints(gdk).flags & PMaxSize) == 0) {
+    // GTK tells the window manager a fixed size (framed without resize
+    // handles) only as it first shows the window, and then tells it its own.
+    GdkGeometry fixed{};
+    gtk_window_get_size(GTK_WINDOW(widget), &fixed.min_width, &fixed.min_height);
+    fixed.max_width = fixed.min_width;
+    fixed.max_height = fixed.min_height;
+    gdk_window_set_geometry_hints(gdk, &fixed, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
   }
-  return std::nullopt;
+  GdkDisplay* gdkDisplay = gdk_window_get_display(gdk);
+  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  // The answer is the first frame written after this: neither the frame the
+  // window had nor the empty one a window manager writes as it lets a
+  // window go (which is not a frame either).
+  XDeleteProperty(display, GDK_WINDOW_XID(gdk),
+                  gdk_x11_get_xatom_by_name_for_display(gdkDisplay, "_NET_FRAME_EXTENTS"));
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = GDK_WINDOW_XID(gdk);
+  request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(gdkDisplay, "_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.format = 32;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+             &request);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  std::optional<wxSize> extents;
+  while (!(extents = DeclaredExtents(gdk)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return extents;
 }
 
 }  // namespace
@@ -105,9 +132,13 @@ std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window) {
 
 std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window) {
   if (const auto frame = FrameOnScreen(window)) return frame->second;
-  if (window == nullptr) return std::nullopt;
-  if (const auto alike = ExtentsOfAlike(window)) return alike;
-  return SeenExtents(window);
+  GtkWindow* gtk = GtkOf(window);
+  if (gtk == nullptr) return std::nullopt;
+  GtkWidget* widget = GTK_WIDGET(gtk);
+  // A window GTK has asked to map is the window manager's, which declares
+  // its frame itself; one it has not is asked about.
+  if (gtk_widget_get_mapped(widget)) return DeclaredExtents(gtk_widget_get_window(widget));
+  return AskedExtents(widget);
 }
 
 wxSize ClientSize(const wxTopLevelWindow* window) {
@@ -178,12 +209,8 @@ wxSize MinClientSize(const wxTopLevelWindow* window) {
   GtkWindow* gtk = GtkOf(window);
   GdkWindow* gdk = gtk != nullptr ? gtk_widget_get_window(GTK_WIDGET(gtk)) : nullptr;
   if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return {};
-  XSizeHints hints{};
-  long supplied = 0;
-  if (XGetWMNormalHints(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &hints, &supplied) == 0 ||
-      (hints.flags & PMinSize) == 0)
-    return {};
-  return {hints.min_width, hints.min_height};
+  const XSizeHints hints = NormalHints(gdk);
+  return (hints.flags & PMinSize) != 0 ? wxSize(hints.min_width, hints.min_height) : wxSize();
 }
 
 void UseOwnWindowGroup(wxTopLevelWindow* window) {

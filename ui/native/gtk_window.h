@@ -25,10 +25,10 @@ bool IsMapped(const wxTopLevelWindow* window);
 std::optional<wxRect> ScreenFrame(const wxTopLevelWindow* window);
 
 // The frame's size less the client's: of the window itself while it is
-// framed on the screen, else of another window of the program on the screen
-// framed alike (resizable or not, decorated or not, neither maximised nor
-// minimised), else the last seen of a window of its kind; nullopt when none
-// has been framed.
+// framed on the screen, else as the window manager declares it for the
+// window on its way to the screen, else as the window manager answers for
+// the window while it is hidden (realizing it for that, waiting a moment at
+// most); nullopt without a window manager that answers.
 std::optional<wxSize> FrameExtents(const wxTopLevelWindow* window);
 
 // The client size GTK has for the window: its size on the screen, or the one
@@ -37,9 +37,9 @@ wxSize ClientSize(const wxTopLevelWindow* window);
 
 // Puts the frame of `window` at `frame`: on the screen at once, the client
 // taking what the real frame leaves of it; a hidden window takes the size
-// for its layout, and GTK maps it at the client size that a frame of its
-// kind leaves. Without any frame known, wx places it with a frame of its
-// own guess. False when the window has no GTK window.
+// for its layout, and GTK maps it at the client size its frame leaves.
+// Without a frame known (no window manager answers), wx places it with a
+// frame of its own guess. False when the window has no GTK window.
 bool PlaceFrame(wxTopLevelWindow* window, const wxRect& frame);
 
 // Calls `mapped` each time the window reaches the screen (GTK's map event,
