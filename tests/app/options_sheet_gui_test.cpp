@@ -351,6 +351,8 @@ TEST_F(OptionsSheetGui, OptionsFromTheMainWindowDecideTheNextRip) {
   const std::string out = (root_ / "out").string() + "/";
   CQuarnoCDRipperDlg& dlg = StartOnDisc({{AudioTrack(1), AudioTrack(1)}},
                                         fmt::sprintf("[OUTPUT]\nDesDir=%s\nOutputFormat=2\n", out));
+  // The user opens the sheet from the main window as it stands on the screen.
+  ASSERT_TRUE(gui_test::PumpUntil([&] { return ui::native::ScreenFrame(&dlg) == dlg.GetRect(); }));
   // The sheet's frame at each opening, once the window manager has framed
   // it where the program put it.
   std::vector<std::string> framesSeen;
