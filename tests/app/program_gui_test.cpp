@@ -181,12 +181,7 @@ class ProgramGui : public testing::Test {
   bool StartProgram(Program& program) { return program.Start(root_ / "output.txt"); }
 
   // Waits until `done` holds, at most the bound.
-  static bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    for (; !done(); std::this_thread::sleep_for(10ms))
-      if (std::chrono::steady_clock::now() > deadline) return false;
-    return true;
-  }
+  static bool WaitUntil(const std::function<bool()>& done) { return PollUntil(done, kBound, 10ms); }
   // Waits until the log file holds `text` `times` times.
   bool WaitForLog(const std::string& text, size_t times = 1) {
     return WaitUntil([&] { return Count(ReadLog(LogFile()), text) >= times; });

@@ -13,16 +13,15 @@
 
 namespace x_desktop {
 
-namespace {
-
-// Polls `done` every `step` until it holds or `bound` passes; returns whether it held.
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds bound,
-               std::chrono::milliseconds step = 50ms) {
+               std::chrono::milliseconds step) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   for (; !done(); std::this_thread::sleep_for(step))
     if (std::chrono::steady_clock::now() > deadline) return false;
   return true;
 }
+
+namespace {
 
 // Runs xdotool; a bounded run is ended after 10 s, so a stuck one fails a
 // test instead of hanging it. Only typing at whatever holds the keyboard is
@@ -102,17 +101,20 @@ bool WaitForKeyboard(const std::string& window, std::chrono::milliseconds bound)
 
 void Activate(const std::string& window) { Xdotool({"windowactivate", "--sync", window}); }
 
-bool TypeKeys(const std::vector<std::string>& keys) {
+namespace {
+
+bool Type(const std::vector<std::string>& keys, bool bounded) {
   int code = -1;
-  Xdotool({"key", "--delay", "100"}, keys, &code, true);
+  Xdotool({"key", "--delay", "100"}, keys, &code, bounded);
   return code == 0;
 }
 
+}  // namespace
+
+bool TypeKeys(const std::vector<std::string>& keys) { return Type(keys, true); }
+
 bool Keys(const std::string& window, const std::vector<std::string>& keys) {
-  if (!WaitForKeyboard(window)) return false;
-  int code = -1;
-  Xdotool({"key", "--delay", "100"}, keys, &code);
-  return code == 0;
+  return WaitForKeyboard(window) && Type(keys, false);
 }
 
 void FocusAndKeys(const std::string& window, const std::vector<std::string>& keys) {

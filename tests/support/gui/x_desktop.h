@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ void DragTitle(const std::string& window, int dx, int dy);
 void DragCorner(const std::string& window, int dx, int dy);  // by the frame's lower right corner
 // Asks the window manager, as a corner drag does, for a client `w` x `h` large.
 void Resize(const std::string& window, int w, int h);
+
+// Polls `done` every `step` until it holds or `bound` passes; returns whether it held.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds bound,
+               std::chrono::milliseconds step = 50ms);
 
 // What the screen shows in `area`; not IsOk() when it could not be read.
 wxImage ScreenImage(const Geometry& area);
